@@ -1,0 +1,111 @@
+#pragma once
+
+#include "model/ContractRecord.h"
+#include "pdf/PdfFontSet.h"
+#include "storage/DocumentKind.h"
+#include "storage/DocumentStore.h"
+#include "storage/SavedContractEntry.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace covenly {
+
+// The one observable application state. Screens read it on every notification and write edits straight
+// into currentContract, followed by scheduleSave() or markRestructured(). Its operations are defined in
+// the folder of their concern (storage, pdf, preview).
+class AppState : public QObject {
+    Q_OBJECT
+
+public:
+    using Listener = std::function<void()>;
+    using FontLoader = std::function<QFuture<PdfFontSet>()>;
+
+    explicit AppState(QObject* parent = nullptr);
+    AppState(DocumentKind kind, DocumentStore store, FontLoader fontLoader, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // --- members -------------------------------------------------------------------------------------
+    DocumentKind kind;
+    DocumentStore store;
+    FontLoader fontLoader;
+    std::optional<PdfFontSet> pdfFonts;
+
+    ContractRecord currentContract;
+    QList<SavedContractEntry> savedContracts; // newest first, at most kind.historyLimit
+    std::optional<QString> currentSavedId;
+    QString statusMessage;
+    std::optional<QString> problemMessage;
+    bool exporting = false;
+    int revision = 0;
+    std::optional<QByteArray> previewPdf;
+
+    QTimer autosaveTimer; // single shot, 350 ms: saveDraft
+    QTimer previewTimer;  // single shot, 400 ms: refreshPreview
+
+    // --- listeners -----------------------------------------------------------------------------------
+    // Listeners run in registration order; one that throws is logged and the rest still run.
+    int addListener(Listener listener);
+    void removeListener(int id);
+    void notify();
+
+    // --- validation (shell/AppState.cpp) -------------------------------------------------------------
+    bool checkBeforeExport();
+
+    // --- working draft and history (storage/) --------------------------------------------------------
+    QFuture<void> loadFromDevice();
+    void scheduleSave();
+    void markRestructured();
+    QFuture<void> saveDraft();
+    QFuture<bool> saveToHistory(bool quiet = false);
+    void replaceContract(ContractRecord record, std::optional<QString> savedId);
+    void openSaved(const SavedContractEntry& entry);
+    void duplicateSaved(const SavedContractEntry& entry);
+    QFuture<void> deleteSaved(const SavedContractEntry& entry);
+    void startNewContract();
+    void loadSample();
+
+    // --- saved versions (storage/) -------------------------------------------------------------------
+    QFuture<bool> saveVersion();
+    void openVersion(const SavedVersion& version);
+
+    // --- PDF (pdf/Export*) ---------------------------------------------------------------------------
+    // The cached font set, loaded with fontLoader on first use; a failed load is not kept.
+    QFuture<PdfFontSet> fonts();
+    // The agreement PDF of a private copy of the working draft. Fails (exception in the future) when
+    // the fonts or the build fail; never gives partial bytes.
+    QFuture<QByteArray> buildDraftPdf();
+
+    // --- preview (preview/) --------------------------------------------------------------------------
+    QFuture<void> refreshPreview();
+
+private:
+    struct ListenerSlot {
+        int id;
+        Listener listener;
+    };
+    std::vector<ListenerSlot> listeners_;
+    int nextListenerId_ = 1;
+};
+
+// Registers a listener for the lifetime of this object.
+class AppStateListener {
+public:
+    AppStateListener(AppState& state, AppState::Listener listener);
+    ~AppStateListener();
+    AppStateListener(const AppStateListener&) = delete;
+    AppStateListener& operator=(const AppStateListener&) = delete;
+
+private:
+    AppState& state_;
+    int id_;
+};
+
+} // namespace covenly

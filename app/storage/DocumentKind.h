@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/ContractRecord.h"
+
+#include <QByteArray>
+#include <QFuture>
+
+#include <functional>
+#include <optional>
+
+namespace covenly {
+
+struct PdfFontSet;
+
+// Binds the generic storage operations to the contract document.
+struct DocumentKind {
+    QString folderName;
+    QString name;         // used inside messages: "Saved contract opened."
+    int historyLimit = 0; // entries kept in the history
+    std::function<ContractRecord(const Json&)> read;
+    std::function<ContractRecord()> blank;
+    std::function<ContractRecord()> sample;
+    std::function<ContractRecord(const ContractRecord&)> newFromCurrent;
+    std::function<ContractRecord(const ContractRecord&)> duplicate;
+    std::function<std::optional<QString>(const ContractRecord&)> validate;
+    std::function<QFuture<QByteArray>(ContractRecord, PdfFontSet)> buildPdf;
+};
+
+// The contract kind: folder "covenly", name "contract", history limit 15.
+DocumentKind contractKind();
+
+} // namespace covenly

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs one test executable with a scratch HOME and runtime folder, so tests never touch the user's data
+# and never see each other's files.
+set -euo pipefail
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/covenly-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/runtime" "$scratch/config" "$scratch/data" "$scratch/cache"
+chmod 0700 "$scratch/runtime"
+export HOME="$scratch/home"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_CONFIG_HOME="$scratch/config"
+export XDG_DATA_HOME="$scratch/data"
+export XDG_CACHE_HOME="$scratch/cache"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+export COVENLY_TEST_SCRATCH="$scratch"
+"$@"
