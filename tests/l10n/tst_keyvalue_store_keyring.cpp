@@ -1,0 +1,90 @@
+// The key-value store against a real keyring: a private session bus with an unlocked secret service.
+
+#include "StoreWait.h"
+
+#include "l10n/KeychainKeyValueStore.h"
+
+#include <QtTest>
+
+#include <QSettings>
+
+#include <qt6keychain/keychain.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace covenly;
+using namespace covenly::test;
+
+class KeyValueStoreKeyringTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString settingsFile() const { return m_dir.path() + u"/settings.ini"_s; }
+
+private Q_SLOTS:
+    void keyringAnswers() {
+        // Without this the tests below would pass through the fallback file.
+        auto* job = new QKeychain::WritePasswordJob(u"Covenly"_s);
+        job->setKey(u"probe"_s);
+        job->setTextData(u"1"_s);
+        QSignalSpy finished(job, &QKeychain::Job::finished);
+        job->start();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(job->error(), QKeychain::NoError);
+    }
+
+    void valueKeptInKeyring() {
+        KeychainKeyValueStore store(settingsFile());
+        QVERIFY(!readNow(store.read(u"qv.lang.v1"_s)).has_value());
+        waitFor(store.write(u"qv.lang.v1"_s, u"de"_s));
+        QCOMPARE(readNow(KeychainKeyValueStore(settingsFile()).read(u"qv.lang.v1"_s)),
+                 std::optional<QString>(u"de"_s));
+        waitFor(store.write(u"qv.lang.v1"_s, u"ur"_s));
+        QCOMPARE(readNow(store.read(u"qv.lang.v1"_s)), std::optional<QString>(u"ur"_s));
+        QVERIFY(!QFile::exists(settingsFile()));
+    }
+
+    // A choice remembered while no keyring answered is still found once one does, and moves into it.
+    void valueFromRunWithoutKeyring() {
+        {
+            QSettings settings(settingsFile(), QSettings::IniFormat);
+            settings.setValue(u"qv.earlier"_s, u"fr"_s);
+        }
+        KeychainKeyValueStore store(settingsFile());
+        QCOMPARE(readNow(store.read(u"qv.earlier"_s)), std::optional<QString>(u"fr"_s));
+        waitFor(store.write(u"qv.earlier"_s, u"ja"_s));
+        QVERIFY(!QSettings(settingsFile(), QSettings::IniFormat).contains(u"qv.earlier"_s));
+        QCOMPARE(readNow(store.read(u"qv.earlier"_s)), std::optional<QString>(u"ja"_s));
+    }
+};
+
+int main(int argc, char** argv) {
+    // Run inside a private session bus with an unlocked keyring of the scratch HOME; the bus, and with it
+    // the keyring daemon, ends with the test.
+    if (!qEnvironmentVariableIsSet("COVENLY_KEYRING_SESSION")) {
+        qputenv("COVENLY_KEYRING_SESSION", "1");
+        const char* script = "printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null || "
+                             "exit 1; exec \"$@\"";
+        std::vector<char*> args{const_cast<char*>("dbus-run-session"),
+                                const_cast<char*>("--"),
+                                const_cast<char*>("sh"),
+                                const_cast<char*>("-c"),
+                                const_cast<char*>(script),
+                                const_cast<char*>("sh")};
+        for (int i = 0; i < argc; ++i) {
+            args.push_back(argv[i]);
+        }
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        qCritical("dbus-run-session could not be started");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    KeyValueStoreKeyringTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keyvalue_store_keyring.moc"
