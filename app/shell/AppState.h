@@ -18,6 +18,8 @@
 
 namespace covenly {
 
+class ExportScreen;
+
 // The one observable application state. Screens read it on every notification and write edits straight
 // into currentContract, followed by scheduleSave() or markRestructured(). Its operations are defined in
 // the folder of their concern (storage, pdf, preview).
@@ -82,6 +84,10 @@ public:
     // The agreement PDF of a private copy of the working draft. Fails (exception in the future) when
     // the fonts or the build fail; never gives partial bytes.
     QFuture<QByteArray> buildDraftPdf();
+    // The two exports (pdf/ExportFlow.cpp). `screen` is where the export was started; it may be
+    // destroyed while the export runs.
+    QFuture<void> exportContractPdf(ExportScreen& screen);
+    QFuture<void> exportReviewLog(ExportScreen& screen);
 
     // --- preview (preview/) --------------------------------------------------------------------------
     QFuture<void> refreshPreview();
@@ -93,6 +99,8 @@ private:
     };
     std::vector<ListenerSlot> listeners_;
     int nextListenerId_ = 1;
+    // Raised by every refreshPreview; only the newest build may set previewPdf.
+    quint64 previewGeneration_ = 0;
 };
 
 // Registers a listener for the lifetime of this object.

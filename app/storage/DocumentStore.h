@@ -4,15 +4,19 @@
 #include <QFuture>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace covenly {
 
 // A failed store operation: "document too large", an invalid name, or an I/O error.
 class StoreError : public QException {
 public:
-    explicit StoreError(QString message) : message_(std::move(message)) {}
+    explicit StoreError(QString message)
+        : message_(std::move(message))
+        , utf8_(message_.toUtf8()) {}
     const QString& message() const { return message_; }
     const char* what() const noexcept override;
     void raise() const override { throw *this; }
@@ -20,7 +24,35 @@ public:
 
 private:
     QString message_;
-    mutable QByteArray utf8_;
+    QByteArray utf8_; // what() hands out its bytes
+};
+
+// A document or folder name that breaks the naming rule; the argument at fault is "name".
+class InvalidNameError : public std::invalid_argument {
+public:
+    explicit InvalidNameError(const QString& value);
+    QString argumentName() const { return QStringLiteral("name"); }
+    const QString& value() const { return value_; }
+
+private:
+    QString value_;
+};
+
+class FileOps;
+
+// Largest document: characters (UTF-16 code units) and UTF-8 bytes alike.
+constexpr qsizetype kMaxDocumentSize = 8388608;
+
+// What reading a document found.
+enum class DocumentState {
+    Absent,     // no such file
+    Unreadable, // present, but too large, not UTF-8, refused by the caller's check, or not readable at all
+    Read,
+};
+
+struct DocumentRead {
+    DocumentState state = DocumentState::Absent;
+    QString text; // when Read
 };
 
 // Named text documents, one file "<name>.json" each, in the folder "<app data>/<folderName>".
@@ -30,20 +62,35 @@ class DocumentStore {
 public:
     // Throws std::invalid_argument naming "name" when folderName breaks the naming rule.
     explicit DocumentStore(const QString& folderName);
+    // The same over other file operations, for tests that make the device fail.
+    DocumentStore(const QString& folderName, std::shared_ptr<FileOps> ops);
     ~DocumentStore();
     DocumentStore(DocumentStore&&) noexcept;
     DocumentStore& operator=(DocumentStore&&) noexcept;
 
     // The text of the document, or none when it is absent, too large, unreadable or not UTF-8.
     QFuture<std::optional<QString>> readDocument(const QString& name);
-    // Completes when the file holds the text; fails with StoreError.
+    // Completes when the file holds the text; fails with StoreError ("document too large" when the text
+    // has more characters or more UTF-8 bytes than kMaxDocumentSize), or std::invalid_argument on a bad
+    // name.
     QFuture<void> writeDocument(const QString& name, const QString& text);
     QFuture<void> removeCurrentDocument();
+
+    // Reads like readDocument, but tells an absent document from one that is there and cannot be used.
+    // `check`, when given, runs on the store's thread with the decoded text and says whether the caller
+    // can use it. A document found unusable is never overwritten or removed: before its next write or
+    // removal its bytes are moved aside to the document "<name>.unreadable-<seconds since 1970>".
+    QFuture<DocumentRead> inspectDocument(const QString& name,
+                                          std::function<bool(const QString& text)> check = {});
 
     // The store folder's path, resolving and creating it if needed; empty when that fails.
     QString folderPath();
 
+    // A lower-case letter or digit, then up to 63 lower-case letters, digits, dots, underscores or
+    // hyphens, and no "..".
     static bool isValidName(const QString& name);
+    // Throws std::invalid_argument naming "name" when the name breaks the rule.
+    static void checkName(const QString& name);
 
 private:
     struct Impl;

@@ -1,0 +1,267 @@
+#include "storage/DocumentStore.h"
+
+#include "storage/DocumentStoreLog.h"
+#include "storage/DocumentStoreText.h"
+#include "storage/FileOps.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcStorage, "covenly.storage")
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+namespace {
+
+const QString kCurrentDocument = u"current"_s;
+constexpr qsizetype kMaxNameLength = 64;
+
+template <typename T> QFuture<T> failedFuture(std::exception_ptr error) {
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+const char* StoreError::what() const noexcept {
+    return utf8_.constData();
+}
+
+InvalidNameError::InvalidNameError(const QString& value)
+    : std::invalid_argument("Invalid argument (name): \"" + value.toStdString() + "\" is not a document name")
+    , value_(value) {}
+
+// What the store's tasks share. Everything but the folder runs on the store's one worker thread at a time;
+// the folder is also asked for from the caller's thread by folderPath().
+struct StoreCore {
+    QString folderName;
+    std::shared_ptr<FileOps> ops;
+
+    std::mutex folderMutex;
+    QString folder; // empty until resolved; a failure is not remembered
+
+    // Documents found present but unusable: moved aside before they are next written or removed.
+    QSet<QString> keepAside;
+
+    QString resolveFolder() {
+        std::lock_guard lock(folderMutex);
+        if (!folder.isEmpty()) {
+            return folder;
+        }
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (base.isEmpty()) {
+            throw StoreError(u"no application data folder"_s);
+        }
+        const QString path = QDir(base).filePath(folderName);
+        ops->makeFolder(path);
+        folder = path;
+        return folder;
+    }
+
+    static QString documentPath(const QString& folder, const QString& name) {
+        return folder + u'/' + name + u".json"_s;
+    }
+
+    void syncFolderQuietly(const QString& path) {
+        try {
+            ops->syncFolder(path);
+        } catch (const StoreError& error) {
+            // The rename itself has happened; only its survival of a power cut is in doubt.
+            qCWarning(lcStorage) << error.message();
+        }
+    }
+
+    void markUnusable(const QString& name) { keepAside.insert(name); }
+
+    // Moves an unusable document to a name of its own, so the next write cannot replace its bytes.
+    void moveAsideIfKept(const QString& folder, const QString& name) {
+        if (!keepAside.contains(name)) {
+            return;
+        }
+        const QString path = documentPath(folder, name);
+        if (!ops->fileSize(path)) {
+            keepAside.remove(name);
+            return;
+        }
+        const QString suffix = u".unreadable-"_s + QString::number(QDateTime::currentSecsSinceEpoch());
+        QString base = name.left(kMaxNameLength - suffix.size() - 4);
+        while (base.endsWith(u'.')) {
+            base.chop(1);
+        }
+        QString aside = base + suffix;
+        for (int n = 2; ops->fileSize(documentPath(folder, aside)); ++n) {
+            aside = base + suffix + u'-' + QString::number(n);
+        }
+        ops->rename(path, documentPath(folder, aside));
+        syncFolderQuietly(folder);
+        keepAside.remove(name);
+        qCWarning(lcStorage) << "kept the unreadable document" << name << "as" << documentPath(folder, aside);
+    }
+
+    DocumentRead inspect(const QString& name, const std::function<bool(const QString&)>& check) {
+        if (!DocumentStore::isValidName(name)) {
+            qCWarning(lcStorage) << "not a document name:" << name;
+            return {};
+        }
+        try {
+            const QString path = documentPath(resolveFolder(), name);
+            const std::optional<qint64> size = ops->fileSize(path);
+            if (!size) {
+                return {};
+            }
+            if (*size > kMaxDocumentSize) {
+                qCWarning(lcStorage) << "document too large to read:" << path << *size << "bytes";
+                markUnusable(name);
+                return {DocumentState::Unreadable, {}};
+            }
+            const QByteArray bytes = ops->readAll(path);
+            if (bytes.size() > kMaxDocumentSize) {
+                qCWarning(lcStorage) << "document too large to read:" << path << bytes.size() << "bytes";
+                markUnusable(name);
+                return {DocumentState::Unreadable, {}};
+            }
+            std::optional<QString> text = decodeDocumentText(bytes);
+            if (!text) {
+                qCWarning(lcStorage) << "document is not UTF-8:" << path;
+                markUnusable(name);
+                return {DocumentState::Unreadable, {}};
+            }
+            if (check && !check(*text)) {
+                qCWarning(lcStorage) << "document cannot be decoded:" << path;
+                markUnusable(name);
+                return {DocumentState::Unreadable, {}};
+            }
+            return {DocumentState::Read, std::move(*text)};
+        } catch (const std::exception& error) {
+            // Whatever is there could not be looked at: treat it as something to keep.
+            qCWarning(lcStorage) << "cannot read document" << name << ":" << error.what();
+            markUnusable(name);
+            return {DocumentState::Unreadable, {}};
+        }
+    }
+
+    void write(const QString& name, const QString& text) {
+        if (text.size() > kMaxDocumentSize) {
+            throw StoreError(u"document too large"_s);
+        }
+        const QByteArray bytes = encodeDocumentText(text);
+        // Within the character limit a text can still need up to three times as many bytes; refused too,
+        // since a file over the byte limit would never be read back.
+        if (bytes.size() > kMaxDocumentSize) {
+            throw StoreError(u"document too large"_s);
+        }
+        const QString folderPath = resolveFolder();
+        const QString path = documentPath(folderPath, name);
+        const QString temp = path + u".tmp"_s;
+        ops->writeSynced(temp, bytes);
+        moveAsideIfKept(folderPath, name);
+        ops->rename(temp, path);
+        syncFolderQuietly(folderPath);
+    }
+
+    void removeDocument(const QString& name) {
+        const QString folderPath = resolveFolder();
+        if (keepAside.contains(name)) {
+            moveAsideIfKept(folderPath, name);
+            return;
+        }
+        ops->remove(documentPath(folderPath, name));
+        syncFolderQuietly(folderPath);
+    }
+};
+
+struct DocumentStore::Impl {
+    std::shared_ptr<StoreCore> core = std::make_shared<StoreCore>();
+    // One thread: operations run one at a time, in the order they were asked for.
+    QThreadPool worker;
+
+    Impl() { worker.setMaxThreadCount(1); }
+    // Writes already asked for still land.
+    ~Impl() { worker.waitForDone(); }
+};
+
+DocumentStore::DocumentStore(const QString& folderName)
+    : DocumentStore(folderName, systemFileOps()) {}
+
+DocumentStore::DocumentStore(const QString& folderName, std::shared_ptr<FileOps> ops) {
+    checkName(folderName);
+    impl_ = std::make_shared<Impl>();
+    impl_->core->folderName = folderName;
+    impl_->core->ops = std::move(ops);
+}
+
+DocumentStore::~DocumentStore() = default;
+DocumentStore::DocumentStore(DocumentStore&&) noexcept = default;
+DocumentStore& DocumentStore::operator=(DocumentStore&&) noexcept = default;
+
+QFuture<std::optional<QString>> DocumentStore::readDocument(const QString& name) {
+    return inspectDocument(name).then([](const DocumentRead& read) -> std::optional<QString> {
+        if (read.state == DocumentState::Read) {
+            return read.text;
+        }
+        return std::nullopt;
+    });
+}
+
+QFuture<DocumentRead> DocumentStore::inspectDocument(const QString& name,
+                                                     std::function<bool(const QString& text)> check) {
+    std::shared_ptr<StoreCore> core = impl_->core;
+    return QtConcurrent::run(&impl_->worker,
+                             [core, name, check = std::move(check)] { return core->inspect(name, check); });
+}
+
+QFuture<void> DocumentStore::writeDocument(const QString& name, const QString& text) {
+    if (!isValidName(name)) {
+        return failedFuture<void>(std::make_exception_ptr(InvalidNameError(name)));
+    }
+    std::shared_ptr<StoreCore> core = impl_->core;
+    return QtConcurrent::run(&impl_->worker, [core, name, text] { core->write(name, text); });
+}
+
+QFuture<void> DocumentStore::removeCurrentDocument() {
+    std::shared_ptr<StoreCore> core = impl_->core;
+    return QtConcurrent::run(&impl_->worker, [core] { core->removeDocument(kCurrentDocument); });
+}
+
+QString DocumentStore::folderPath() {
+    try {
+        return impl_->core->resolveFolder();
+    } catch (const StoreError& error) {
+        qCWarning(lcStorage) << error.message();
+        return {};
+    }
+}
+
+bool DocumentStore::isValidName(const QString& name) {
+    if (name.isEmpty() || name.size() > kMaxNameLength || name.contains(u".."_s)) {
+        return false;
+    }
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letterOrDigit = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        if (!letterOrDigit && (i == 0 || (c != u'.' && c != u'_' && c != u'-'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DocumentStore::checkName(const QString& name) {
+    if (!isValidName(name)) {
+        throw InvalidNameError(name);
+    }
+}
+
+} // namespace covenly

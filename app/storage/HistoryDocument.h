@@ -1,0 +1,20 @@
+#pragma once
+
+#include "storage/DocumentKind.h"
+#include "storage/SavedContractEntry.h"
+
+#include <QList>
+
+namespace covenly {
+
+// The "history" document: a JSON array, newest first, of {"id", "savedAt", "total", "data"}.
+Json historyToJson(const QList<SavedContractEntry>& entries);
+
+// The entries of a decoded "history" array, in file order, at most `limit` of them. Elements that are not
+// objects with a string "id" and an object "data" are skipped; an unreadable "savedAt" becomes now.
+QList<SavedContractEntry> historyFromJson(const Json& array, const DocumentKind& kind, int limit);
+
+// "<kind name>-<microseconds since 1970>", made once per working draft when it first enters the history.
+QString newEntryId(const DocumentKind& kind);
+
+} // namespace covenly
