@@ -1,0 +1,53 @@
+#include "pdf/PageFrame.h"
+
+#include "pdf/layout/Box.h"
+#include "pdf/layout/Flex.h"
+#include "pdf/layout/Text.h"
+
+#include <cairo.h>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+using layout::Color;
+
+layout::PageSection pageFrame(const PdfTheme& theme) {
+    layout::PageSection section;
+    section.format.margins = {50, 48, 50, 56};
+    const Color accent = theme.accent;
+    const PdfTemplate templ = theme.templ;
+    section.firstPageBackground = [accent, templ](cairo_t* cr, const layout::PageFormat& format) {
+        cairo_set_source_rgb(cr, accent.r, accent.g, accent.b);
+        switch (templ) {
+        case PdfTemplate::Classic:
+            cairo_rectangle(cr, 0, 0, format.width, 7);
+            break;
+        case PdfTemplate::Modern:
+            cairo_rectangle(cr, format.width - 208.3465, 0, 208.3465, 12);
+            break;
+        case PdfTemplate::Minimal:
+            cairo_rectangle(cr, 0, 0, format.width, 2);
+            break;
+        }
+        cairo_fill(cr);
+    };
+    return section;
+}
+
+QString pagePart(int pageNumber, int pageCount) {
+    if (pageCount < 2)
+        return {};
+    return u"   \u00b7   Page "_s + QString::number(pageNumber) + u" of "_s + QString::number(pageCount);
+}
+
+layout::NodePtr pageFooter(const QString& left, const QString& right, int pageNumber, int pageCount) {
+    const layout::TextStyle style = themeStyle(6.8, TextOptions().color(Color::rgb(0x9aa5b3)));
+    layout::BoxStyle frame;
+    frame.padding.top = 9;
+    frame.border = layout::BorderSides::topOnly(Color::rgb(0xedf1f5));
+    return layout::box(frame, layout::row({layout::expand(layout::text(left, style)),
+                                           layout::text(right + pagePart(pageNumber, pageCount), style)},
+                                          layout::Align::Center));
+}
+
+} // namespace covenly

@@ -1,0 +1,45 @@
+#include "pdf/PdfFontSet.h"
+
+#include "pdf/PdfError.h"
+
+#include <QFile>
+#include <QPromise>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readFont(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PdfError(u"cannot read "_s + path);
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw PdfError(u"empty font "_s + path);
+    return bytes;
+}
+
+} // namespace
+
+QFuture<PdfFontSet> loadPdfFonts() {
+    // Four small files from the compiled-in resource: reading them is quicker than a thread hop.
+    QPromise<PdfFontSet> promise;
+    QFuture<PdfFontSet> future = promise.future();
+    promise.start();
+    try {
+        PdfFontSet set;
+        set.regular = readFont(u":/assets/fonts/PublicSans-Regular.ttf"_s);
+        set.semiBold = readFont(u":/assets/fonts/PublicSans-SemiBold.ttf"_s);
+        set.bold = readFont(u":/assets/fonts/PublicSans-Bold.ttf"_s);
+        set.extraBold = readFont(u":/assets/fonts/PublicSans-ExtraBold.ttf"_s);
+        promise.addResult(std::move(set));
+    } catch (const PdfError& e) {
+        promise.setException(e);
+    }
+    promise.finish();
+    return future;
+}
+
+} // namespace covenly

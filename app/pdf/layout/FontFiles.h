@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace covenly::layout {
+
+// Makes font files given as bytes available to fontconfig (and so to Pango) for this process. Each
+// distinct file is written once into a cache folder and added as an application font; calling again
+// with the same bytes does nothing. Throws LayoutError when a file cannot be written or added.
+void registerFontData(const QList<QByteArray>& fonts);
+
+// Grows every time new fonts are added, so that thread font maps know to rescan.
+int registeredFontGeneration();
+
+} // namespace covenly::layout

@@ -1,0 +1,123 @@
+#include "pdf/layout/Image.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace covenly::layout {
+
+namespace {
+
+struct ReadCursor {
+    const QByteArray* bytes;
+    qsizetype pos = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* cursor = static_cast<ReadCursor*>(closure);
+    if (cursor->pos + qsizetype(length) > cursor->bytes->size())
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, cursor->bytes->constData() + cursor->pos, length);
+    cursor->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* pngSurface(const QByteArray& bytes) {
+    ReadCursor cursor{&bytes};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &cursor);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+// The decoded pixels stand in for the JPEG only where the data cannot be passed through.
+cairo_surface_t* jpegSurface(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return nullptr;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width(), image.height());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(dst + y * stride, image.constScanLine(y), size_t(image.width()) * 4);
+    cairo_surface_mark_dirty(surface);
+    auto* copy = new QByteArray(bytes);
+    cairo_surface_set_mime_data(
+        surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->constData()),
+        static_cast<unsigned long>(copy->size()), [](void* data) { delete static_cast<QByteArray*>(data); },
+        copy);
+    return surface;
+}
+
+} // namespace
+
+std::shared_ptr<Image> Image::fromBytes(const QByteArray& bytes, double maxWidth, double maxHeight) {
+    QBuffer probe;
+    probe.setData(bytes);
+    probe.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&probe);
+    cairo_surface_t* surface = nullptr;
+    if (format == "png")
+        surface = pngSurface(bytes);
+    else if (format == "jpeg")
+        surface = jpegSurface(bytes);
+    if (!surface)
+        return nullptr;
+    if (cairo_image_surface_get_width(surface) <= 0 || cairo_image_surface_get_height(surface) <= 0) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(surface, maxWidth, maxHeight));
+}
+
+Image::Image(cairo_surface_t* surface, double maxWidth, double maxHeight)
+    : surface_(surface)
+    , pixelWidth_(cairo_image_surface_get_width(surface))
+    , pixelHeight_(cairo_image_surface_get_height(surface))
+    , maxWidth_(maxWidth)
+    , maxHeight_(maxHeight) {}
+
+Image::~Image() {
+    cairo_surface_destroy(surface_);
+}
+
+double Image::scale() const {
+    return std::min({1.0, maxWidth_ / pixelWidth_, maxHeight_ / pixelHeight_});
+}
+
+double Image::scaledWidth() const {
+    return pixelWidth_ * scale();
+}
+
+Size Image::layout(LayoutContext&, double) {
+    return {scaledWidth(), pixelHeight_ * scale()};
+}
+
+void Image::paint(cairo_t* cr, double x, double y) const {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale(), scale());
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace covenly::layout

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+typedef struct _cairo cairo_t;
+
+namespace covenly::layout {
+
+class LayoutContext;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+struct Size {
+    double width = 0;
+    double height = 0;
+};
+
+// The two parts of a divided block: `first` fits in the height asked for (null when nothing fits),
+// `rest` continues on the next page.
+struct Split {
+    NodePtr first;
+    NodePtr rest;
+};
+
+// Raised for anything the layout or the PDF surface cannot do.
+class LayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One block of the page-layout model. A node is laid out for a width first and painted afterwards, so
+// that pagination can measure every block before anything is drawn.
+class Node {
+public:
+    virtual ~Node() = default;
+
+    // The width the node would take with no limit (used for children of a row that are not expanded).
+    virtual double intrinsicWidth(LayoutContext& ctx) = 0;
+    // Lays the node out within maxWidth and returns its size; must precede paint() and split().
+    virtual Size layout(LayoutContext& ctx, double maxWidth) = 0;
+    // Paints the laid-out node with its top-left corner at (x, y).
+    virtual void paint(cairo_t* cr, double x, double y) const = 0;
+    // Divides the laid-out node so that its first part is at most `height` tall. Nodes that cannot be
+    // divided return nothing. Both parts come back laid out for the same width.
+    virtual std::optional<Split> split(LayoutContext& ctx, double height);
+    // As split(), on an empty page that cannot hold the node's first unbreakable piece: nodes that keep
+    // pieces together (table rows) divide them here rather than lose what does not fit.
+    virtual std::optional<Split> splitForced(LayoutContext& ctx, double height) { return split(ctx, height); }
+
+    // In a row, expanded children share the width left by the others equally.
+    bool expanded = false;
+    // In a row, a child that is not expanded takes at most this width and wraps inside it.
+    double widthLimit = std::numeric_limits<double>::infinity();
+};
+
+template <typename T> std::shared_ptr<T> expand(std::shared_ptr<T> node) {
+    node->expanded = true;
+    return node;
+}
+
+} // namespace covenly::layout

@@ -1,0 +1,132 @@
+#include "pdf/layout/Table.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace covenly::layout {
+
+Table::Table(std::vector<TableColumn> columns, std::optional<TableRow> heading, std::vector<TableRow> rows,
+             Edges cellPadding)
+    : columns_(std::move(columns))
+    , heading_(std::move(heading))
+    , rows_(std::move(rows))
+    , padding_(cellPadding) {}
+
+double Table::layoutRow(LayoutContext& ctx, const TableRow& row) {
+    double tallest = 0;
+    for (size_t i = 0; i < columns_.size() && i < row.cells.size(); ++i) {
+        if (!row.cells[i])
+            continue;
+        const double inner = std::max(0.0, columnWidths_[i] - padding_.horizontal());
+        tallest = std::max(tallest, row.cells[i]->layout(ctx, inner).height);
+    }
+    return tallest + padding_.vertical() + (row.bottomRule ? 1 : 0);
+}
+
+Size Table::layout(LayoutContext& ctx, double maxWidth) {
+    width_ = maxWidth;
+    double fixed = 0;
+    double shares = 0;
+    for (const TableColumn& c : columns_) {
+        fixed += c.fixed;
+        shares += c.flex;
+    }
+    const double rest = std::max(0.0, maxWidth - fixed);
+    columnWidths_.clear();
+    for (const TableColumn& c : columns_)
+        columnWidths_.push_back(c.flex > 0 ? rest * c.flex / shares : c.fixed);
+    headingHeight_ = heading_ ? layoutRow(ctx, *heading_) : 0;
+    double height = headingHeight_;
+    rowHeights_.clear();
+    for (const TableRow& r : rows_) {
+        rowHeights_.push_back(layoutRow(ctx, r));
+        height += rowHeights_.back();
+    }
+    return {maxWidth, height};
+}
+
+void Table::paintRow(cairo_t* cr, const TableRow& row, double x, double y, double height) const {
+    if (row.fill) {
+        cairo_set_source_rgb(cr, row.fill->r, row.fill->g, row.fill->b);
+        cairo_rectangle(cr, x, y, width_, height);
+        cairo_fill(cr);
+    }
+    if (row.bottomRule) {
+        cairo_set_source_rgb(cr, row.bottomRule->r, row.bottomRule->g, row.bottomRule->b);
+        cairo_rectangle(cr, x, y + height - 1, width_, 1);
+        cairo_fill(cr);
+    }
+    double cx = x;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (i < row.cells.size() && row.cells[i])
+            row.cells[i]->paint(cr, cx + padding_.left, y + padding_.top);
+        cx += columnWidths_[i];
+    }
+}
+
+void Table::paint(cairo_t* cr, double x, double y) const {
+    if (heading_) {
+        paintRow(cr, *heading_, x, y, headingHeight_);
+        y += headingHeight_;
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        paintRow(cr, rows_[i], x, y, rowHeights_[i]);
+        y += rowHeights_[i];
+    }
+}
+
+std::optional<Split> Table::split(LayoutContext& ctx, double height) {
+    double used = headingHeight_;
+    size_t fit = 0;
+    while (fit < rows_.size() && used + rowHeights_[fit] <= height + 1e-6)
+        used += rowHeights_[fit++];
+    Split result;
+    if (fit > 0) {
+        result.first = std::make_shared<Table>(
+            columns_, heading_, std::vector<TableRow>(rows_.begin(), rows_.begin() + fit), padding_);
+        result.first->layout(ctx, width_);
+    }
+    if (fit < rows_.size()) {
+        result.rest = std::make_shared<Table>(
+            columns_, heading_, std::vector<TableRow>(rows_.begin() + fit, rows_.end()), padding_);
+        result.rest->layout(ctx, width_);
+    }
+    return result;
+}
+
+std::optional<Split> Table::splitForced(LayoutContext& ctx, double height) {
+    auto parts = split(ctx, height);
+    if (!parts || parts->first || rows_.empty())
+        return parts;
+    const TableRow& tall = rows_.front();
+    const double cellHeight = height - headingHeight_ - padding_.vertical() - (tall.bottomRule ? 1 : 0);
+    TableRow head{{}, tall.fill, std::nullopt};
+    TableRow tail{{}, tall.fill, tall.bottomRule};
+    bool placed = false;
+    for (const NodePtr& cell : tall.cells) {
+        std::optional<Split> cellParts = cell ? cell->split(ctx, cellHeight) : std::nullopt;
+        if (!cellParts) {
+            // A cell that cannot be divided goes whole into the first part (clipped there if it must be).
+            head.cells.push_back(cell);
+            tail.cells.push_back(nullptr);
+            placed = placed || cell;
+            continue;
+        }
+        head.cells.push_back(cellParts->first);
+        tail.cells.push_back(cellParts->rest);
+        placed = placed || cellParts->first;
+    }
+    if (!placed)
+        return parts;
+    std::vector<TableRow> rest{tail};
+    rest.insert(rest.end(), rows_.begin() + 1, rows_.end());
+    Split result;
+    result.first = std::make_shared<Table>(columns_, heading_, std::vector<TableRow>{head}, padding_);
+    result.first->layout(ctx, width_);
+    result.rest = std::make_shared<Table>(columns_, heading_, std::move(rest), padding_);
+    result.rest->layout(ctx, width_);
+    return result;
+}
+
+} // namespace covenly::layout

@@ -1,0 +1,118 @@
+// Building the two documents: the sample contract with the fonts loaded, a contract at every list limit,
+// a full review log, and the first build on a thread whose font caches are still cold.
+
+#include "model/SampleContract.h"
+#include "pdf/ContractPdf.h"
+#include "pdf/PdfWorker.h"
+#include "pdf/ReviewLogPdf.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace covenly;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const PdfFontSet& fonts() {
+    static const PdfFontSet set = loadPdfFonts().result();
+    return set;
+}
+
+QString filler(int length, const QString& seed) {
+    QString s;
+    while (s.size() < length)
+        s += seed;
+    return s.left(length);
+}
+
+ContractRecord maximalContract() {
+    ContractRecord r = sampleContract();
+    r.clauses.clear();
+    for (int i = 0; i < 40; ++i)
+        r.clauses.append(
+            {u"Section heading "_s + QString::number(i + 1),
+             filler(4000, u"The supplier delivers the agreed work in stages and reports on progress. "_s)});
+    r.feedback.clear();
+    for (int i = 0; i < 60; ++i)
+        r.feedback.append({u"2025-03-07"_s, u"Scope"_s, filler(300, u"Please clarify this clause. "_s),
+                           u"In review"_s, filler(200, u"Reworded in the next draft. "_s)});
+    return r;
+}
+
+ContractRecord fullReviewLog() {
+    ContractRecord r = maximalContract();
+    for (int i = 0; i < 20; ++i) {
+        SavedVersion v;
+        v.label = u"Version "_s + QString::number(i + 1);
+        v.note = u"Changes after the client's review round."_s;
+        r.versions.append(v);
+    }
+    return r;
+}
+
+void warmThisThread() {
+    static thread_local bool warm = false;
+    if (!warm)
+        benchmark::DoNotOptimize(renderContractPdf(sampleContract(), fonts()));
+    warm = true;
+}
+
+void BM_SampleContract(benchmark::State& state) {
+    const ContractRecord r = sampleContract();
+    warmThisThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
+}
+BENCHMARK(BM_SampleContract)->Unit(benchmark::kMillisecond);
+
+void BM_MaximalContract(benchmark::State& state) {
+    const ContractRecord r = maximalContract();
+    warmThisThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
+}
+BENCHMARK(BM_MaximalContract)->Unit(benchmark::kMillisecond);
+
+void BM_ReviewLog(benchmark::State& state) {
+    const ContractRecord r = fullReviewLog();
+    warmThisThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderReviewLogPdf(r, fonts()));
+}
+BENCHMARK(BM_ReviewLog)->Unit(benchmark::kMillisecond);
+
+// A new thread: the warm-up document, then the sample contract, as after start-up.
+void BM_FirstBuildOnFreshThread(benchmark::State& state) {
+    const ContractRecord r = sampleContract();
+    fonts();
+    for (auto _ : state) {
+        double seconds = 0;
+        std::thread worker([&] {
+            const auto start = std::chrono::steady_clock::now();
+            ContractRecord tiny;
+            tiny.clauses = {{u"Warm-up"_s,
+                             u"Abc \u0410\u0431\u0432 \u0627\u0644\u0639 \u0939\u093f\u0902 \u65e5\u672c"_s}};
+            benchmark::DoNotOptimize(renderContractPdf(tiny, fonts()));
+            benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        worker.join();
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_FirstBuildOnFreshThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "PdfReadBack.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+namespace covenly::test {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString runTool(const QString& tool, QStringList args, const QByteArray& pdf, bool toStandardOutput = true) {
+    QTemporaryFile file;
+    if (!file.open())
+        qFatal("cannot create a temporary file");
+    file.write(pdf);
+    file.flush();
+    args << file.fileName();
+    if (toStandardOutput)
+        args << u"-"_s;
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning() << tool << "failed:" << process.readAllStandardError();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+QString pdfText(const QByteArray& pdf, int page) {
+    QStringList args{u"-enc"_s, u"UTF-8"_s};
+    if (page > 0)
+        args << u"-f"_s << QString::number(page) << u"-l"_s << QString::number(page);
+    return runTool(u"pdftotext"_s, args, pdf);
+}
+
+int pdfPageCount(const QByteArray& pdf) {
+    return int(pdfPageSizes(pdf).size());
+}
+
+QList<QSizeF> pdfPageSizes(const QByteArray& pdf) {
+    QPDF doc;
+    doc.setSuppressWarnings(true);
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    QList<QSizeF> sizes;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(doc).getAllPages()) {
+        QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+        sizes << QSizeF(box.urx - box.llx, box.ury - box.lly);
+    }
+    return sizes;
+}
+
+QMap<QString, QString> pdfInfo(const QByteArray& pdf) {
+    QPDF doc;
+    doc.setSuppressWarnings(true);
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    QMap<QString, QString> info;
+    QPDFObjectHandle dict = doc.getTrailer().getKey("/Info");
+    if (!dict.isDictionary())
+        return info;
+    for (const std::string& key : dict.getKeys()) {
+        QPDFObjectHandle value = dict.getKey(key);
+        if (value.isString())
+            info.insert(QString::fromStdString(key.substr(1)), QString::fromStdString(value.getUTF8Value()));
+    }
+    return info;
+}
+
+QStringList pdfImages(const QByteArray& pdf) {
+    QStringList lines = runTool(u"pdfimages"_s, {u"-list"_s}, pdf, false).split(u'\n', Qt::SkipEmptyParts);
+    return lines.mid(2);
+}
+
+QStringList pdfFontNames(const QByteArray& pdf) {
+    QTemporaryFile file;
+    file.open();
+    file.write(pdf);
+    file.flush();
+    QProcess process;
+    process.start(u"pdffonts"_s, {file.fileName()});
+    process.waitForFinished(30000);
+    QStringList names;
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2))
+        names << line.section(u' ', 0, 0);
+    return names;
+}
+
+QImage renderPage(const QByteArray& pdf, int page, double scale) {
+    QByteArray data = pdf;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buffer);
+    const QSizeF points = doc.pagePointSize(page);
+    const QSize pixels(qRound(points.width() * scale), qRound(points.height() * scale));
+    const QImage rendered = doc.render(page, pixels);
+    QImage out(pixels, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, rendered);
+    return out;
+}
+
+} // namespace covenly::test

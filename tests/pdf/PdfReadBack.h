@@ -1,0 +1,27 @@
+#pragma once
+
+// Reading a built PDF back the way a user's tools see it: text through pdftotext, document information
+// through qpdf, pixels through the PDFium-based renderer.
+
+#include <QByteArray>
+#include <QImage>
+#include <QMap>
+#include <QString>
+
+namespace covenly::test {
+
+// The text of one page (from 1), or of every page when page is 0, in pdftotext's default mode.
+QString pdfText(const QByteArray& pdf, int page = 0);
+int pdfPageCount(const QByteArray& pdf);
+// Width and height of every page's MediaBox, in points.
+QList<QSizeF> pdfPageSizes(const QByteArray& pdf);
+// The /Info entries as stored (text strings decoded).
+QMap<QString, QString> pdfInfo(const QByteArray& pdf);
+// The lines of `pdfimages -list` after its header.
+QStringList pdfImages(const QByteArray& pdf);
+// Names of the embedded fonts.
+QStringList pdfFontNames(const QByteArray& pdf);
+// Page (from 0) rendered at `scale` pixels per point on white.
+QImage renderPage(const QByteArray& pdf, int page, double scale);
+
+} // namespace covenly::test

@@ -1,0 +1,87 @@
+#include "PdfReadBack.h"
+
+#include "pdf/PdfError.h"
+#include "shell/AppState.h"
+
+#include <QPromise>
+#include <QTest>
+
+using namespace covenly;
+using namespace covenly::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Loads the real fonts, failing the first `failures` calls the way a failed resource read does.
+struct CountingLoader {
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+    int failures = 0;
+
+    QFuture<PdfFontSet> operator()() const {
+        if ((*calls)++ < failures) {
+            QPromise<PdfFontSet> promise;
+            promise.start();
+            promise.setException(PdfError(u"cannot read the fonts"_s));
+            promise.finish();
+            return promise.future();
+        }
+        return loadPdfFonts();
+    }
+};
+
+template <typename T> bool failed(QFuture<T> future) {
+    try {
+        future.waitForFinished();
+        future.result();
+    } catch (const QException&) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestDraftPdf : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fontsAreKeptOnlyAfterASuccessfulLoad() {
+        CountingLoader loader{std::make_shared<int>(0), 1};
+        AppState state(contractKind(), DocumentStore(u"covenly"_s), loader);
+
+        QFuture<PdfFontSet> first = state.fonts();
+        QTRY_VERIFY(first.isFinished());
+        QVERIFY(failed(first));
+        QVERIFY(!state.pdfFonts);
+
+        QFuture<PdfFontSet> second = state.fonts();
+        QTRY_VERIFY(second.isFinished());
+        QVERIFY(!second.result().regular.isEmpty());
+        QTRY_VERIFY(state.pdfFonts.has_value());
+        QFuture<PdfFontSet> third = state.fonts();
+        QTRY_VERIFY(third.isFinished());
+        QCOMPARE(*loader.calls, 2);
+    }
+
+    void draftPdfIsBuiltFromACopyTakenAtTheCall() {
+        AppState state(contractKind(), DocumentStore(u"covenly"_s), CountingLoader{});
+        state.currentContract.partyAName = u"Northstar Studio"_s;
+        QFuture<QByteArray> pdf = state.buildDraftPdf();
+        state.currentContract.partyAName = u"Changed Later"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(pdf.isFinished(), 20000);
+        const QString text = pdfText(pdf.result());
+        QVERIFY(text.contains(u"Northstar Studio"_s));
+        QVERIFY(!text.contains(u"Changed Later"_s));
+    }
+
+    void draftPdfFailsWhenTheFontsFail() {
+        AppState state(contractKind(), DocumentStore(u"covenly"_s),
+                       CountingLoader{std::make_shared<int>(0), 1});
+        QFuture<QByteArray> pdf = state.buildDraftPdf();
+        QTRY_VERIFY(pdf.isFinished());
+        QVERIFY(failed(pdf));
+    }
+};
+
+QTEST_MAIN(TestDraftPdf)
+#include "tst_pdf_draft.moc"
