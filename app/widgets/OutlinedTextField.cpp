@@ -1,0 +1,362 @@
+#include "widgets/OutlinedTextField.h"
+
+#include "shell/Theme.h"
+#include "widgets/FieldOutline.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QVariantAnimation>
+
+namespace covenly {
+
+namespace {
+
+constexpr int kLineEditMargin = 2;
+
+// The inner editors draw nothing but their text: the field paints the outline and the label.
+void makeBare(QWidget* editor) {
+    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    editor->setAutoFillBackground(false);
+    QPalette p = editor->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    editor->setPalette(p);
+}
+
+} // namespace
+
+OutlinedTextField::OutlinedTextField(const Options& options, QWidget* parent)
+    : QWidget(parent) {
+    build(options);
+}
+
+void OutlinedTextField::build(const Options& o) {
+    m_label = o.label;
+    m_hint = o.hint;
+    m_maxLength = qMax(0, o.maxLength);
+    m_lines = qMax(1, o.lines);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    if (m_lines == 1) {
+        m_line = new QLineEdit(this);
+        makeBare(m_line);
+        m_line->setFrame(false);
+        m_line->setMaxLength(qMax(m_maxLength, int(o.text.size())));
+        m_line->setText(o.text);
+        m_line->setCursorPosition(0);
+        m_line->installEventFilter(this);
+        connect(m_line, &QLineEdit::textEdited, this, [this](const QString& t) {
+            updateFloating(true);
+            Q_EMIT textEdited(t);
+        });
+        connect(m_line, &QLineEdit::textChanged, this, [this] { updateFloating(true); });
+        setFocusProxy(m_line);
+    } else {
+        m_plain = new QPlainTextEdit(this);
+        makeBare(m_plain);
+        m_plain->setFrameShape(QFrame::NoFrame);
+        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_plain->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_plain->setTabChangesFocus(true);
+        m_plain->document()->setDocumentMargin(0);
+        m_plain->viewport()->setAutoFillBackground(false);
+        m_settingText = true;
+        m_plain->setPlainText(o.text);
+        m_previousText = o.text;
+        m_settingText = false;
+        m_plain->installEventFilter(this);
+        connect(m_plain, &QPlainTextEdit::textChanged, this, &OutlinedTextField::onPlainTextChanged);
+        setFocusProxy(m_plain);
+    }
+
+    m_floatAnimation = new QVariantAnimation(this);
+    m_floatAnimation->setDuration(150);
+    m_floatAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_floatAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_float = v.toReal();
+        update();
+    });
+    updateFloating(false);
+    updateHint();
+    applyDirection();
+    // The editor is placed on the first resize, once the field knows its width.
+}
+
+void OutlinedTextField::applyDirection() {
+    // Text starts at the reading side of the interface, whatever the direction of the text itself: an
+    // English name in an Arabic form still lines up with the labels at the right. Each paragraph keeps
+    // its own bidi direction.
+    const Qt::Alignment side =
+        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    if (m_line) {
+        m_line->setAlignment(side | Qt::AlignVCenter);
+    } else {
+        QTextOption option = m_plain->document()->defaultTextOption();
+        option.setAlignment(side);
+        m_plain->document()->setDefaultTextOption(option);
+    }
+}
+
+QString OutlinedTextField::text() const {
+    return m_line ? m_line->text() : m_plain->toPlainText();
+}
+
+void OutlinedTextField::setText(const QString& text) {
+    if (text == this->text())
+        return;
+    m_settingText = true;
+    if (m_line) {
+        // A stored text longer than the limit is shown whole rather than cut behind the user's back.
+        m_line->setMaxLength(qMax(m_maxLength, int(text.size())));
+        m_line->setText(text);
+    } else {
+        m_plain->setPlainText(text);
+        m_previousText = text;
+    }
+    m_settingText = false;
+    updateFloating(false);
+    layoutEditor();
+}
+
+void OutlinedTextField::setLabel(const QString& label) {
+    m_label = label;
+    update();
+}
+
+void OutlinedTextField::setHint(const QString& hint) {
+    m_hint = hint;
+    updateHint();
+}
+
+void OutlinedTextField::setInputHints(Qt::InputMethodHints hints) {
+    editor()->setInputMethodHints(hints);
+}
+
+QWidget* OutlinedTextField::editor() const {
+    return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_plain);
+}
+
+bool OutlinedTextField::isLabelFloating() const {
+    return editor()->hasFocus() || !text().isEmpty();
+}
+
+int OutlinedTextField::lineHeight() const {
+    return qCeil(QFontMetricsF(editor()->font()).height());
+}
+
+int OutlinedTextField::contentHeight() const {
+    const int minimum = m_lines * lineHeight();
+    if (!m_plain)
+        return lineHeight();
+    // Measure the wrapped lines ourselves: the plain-text layout only lays out what it has shown.
+    const qreal width =
+        qMax(1, m_plain->viewport()->width() > 0 ? m_plain->viewport()->width()
+                                                 : int(FieldOutline::contentRect(rect()).width()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(layoutDirection());
+    qreal height = 0;
+    for (QTextBlock block = m_plain->document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), m_plain->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width - 2 * m_plain->document()->documentMargin() - 1);
+            height += line.height();
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines == 0)
+            height += QFontMetricsF(m_plain->font()).height();
+    }
+    m_measuredWidth = width;
+    m_measuredHeight = qCeil(height) + 2;
+    return qMax(minimum, m_measuredHeight);
+}
+
+QSize OutlinedTextField::sizeHint() const {
+    return QSize(240, FieldOutline::heightFor(contentHeight()));
+}
+
+QSize OutlinedTextField::minimumSizeHint() const {
+    return QSize(80, FieldOutline::heightFor(contentHeight()));
+}
+
+void OutlinedTextField::layoutEditor() {
+    const QRectF c = FieldOutline::contentRect(rect(), 0, 0, layoutDirection());
+    const int h = m_plain ? contentHeight() : lineHeight() + 4;
+    QRect r(qRound(c.left()), qRound(c.top() + (c.height() - h) / 2), qRound(c.width()), h);
+    if (m_plain)
+        r.moveTop(qRound(c.top()));
+    else
+        r.adjust(-kLineEditMargin, 0, kLineEditMargin, 0); // QLineEdit keeps 2 px at each side
+    editor()->setGeometry(r);
+    if (m_plain) {
+        m_plain->verticalScrollBar()->setValue(0);
+        const int ch = contentHeight();
+        if (ch != m_lastContentHeight) {
+            m_lastContentHeight = ch;
+            updateGeometry();
+        }
+    }
+}
+
+void OutlinedTextField::updateFloating(bool animate) {
+    const qreal target = isLabelFloating() ? 1.0 : 0.0;
+    if (qFuzzyCompare(target + 1, m_float + 1) && m_floatAnimation->state() != QAbstractAnimation::Running)
+        return;
+    m_floatAnimation->stop();
+    if (!animate || !isVisible()) {
+        m_float = target;
+        update();
+        return;
+    }
+    m_floatAnimation->setStartValue(m_float);
+    m_floatAnimation->setEndValue(target);
+    m_floatAnimation->start();
+}
+
+void OutlinedTextField::updateHint() {
+    // Like the label, the hint belongs to a focused field: an unfocused empty field shows its label in
+    // the hint's place.
+    const QString shown = editor()->hasFocus() ? m_hint : QString();
+    if (m_line)
+        m_line->setPlaceholderText(shown);
+    else
+        m_plain->setPlaceholderText(shown);
+}
+
+void OutlinedTextField::enforceMaxLength() {
+    const QString now = m_plain->toPlainText();
+    // A stored text over the limit may stay as long as it is; it only may not grow.
+    const qsizetype limit = qMax(qsizetype(m_maxLength), m_previousText.size());
+    if (now.size() <= limit)
+        return;
+    // The inserted stretch lies between the parts the old and the new text have in common.
+    const QString& old = m_previousText;
+    qsizetype prefix = 0;
+    const qsizetype shorter = qMin(old.size(), now.size());
+    while (prefix < shorter && old.at(prefix) == now.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && old.at(old.size() - 1 - suffix) == now.at(now.size() - 1 - suffix))
+        ++suffix;
+    const qsizetype insertEnd = now.size() - suffix;
+    qsizetype keepEnd = insertEnd - qMin(now.size() - limit, insertEnd - prefix);
+    // Never keep half of a surrogate pair.
+    if (keepEnd > prefix && now.at(keepEnd - 1).isHighSurrogate())
+        --keepEnd;
+    m_enforcing = true;
+    QTextCursor cursor(m_plain->document());
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(int(keepEnd));
+    cursor.setPosition(int(insertEnd), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    m_enforcing = false;
+    QTextCursor caret = m_plain->textCursor();
+    caret.setPosition(int(keepEnd));
+    m_plain->setTextCursor(caret);
+}
+
+void OutlinedTextField::onPlainTextChanged() {
+    m_measuredWidth = -1;
+    if (m_enforcing)
+        return;
+    if (!m_settingText)
+        enforceMaxLength();
+    const QString now = m_plain->toPlainText();
+    const bool changed = now != m_previousText;
+    m_previousText = now;
+    updateFloating(true);
+    layoutEditor();
+    if (!m_settingText && changed)
+        Q_EMIT textEdited(now);
+}
+
+void OutlinedTextField::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    FieldOutline::State s;
+    s.label = m_label;
+    s.floatProgress = m_float;
+    s.focused = editor()->hasFocus();
+    s.hovered = m_hovered;
+    s.enabled = isEnabled();
+    s.alignLabelTop = m_plain != nullptr;
+    FieldOutline::paint(p, this, s);
+}
+
+void OutlinedTextField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutEditor();
+}
+
+void OutlinedTextField::changeEvent(QEvent* event) {
+    // A style change (every polish) leaves the text's measure alone; font and direction changes do not.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            applyDirection();
+        m_lastContentHeight = -1;
+        m_measuredWidth = -1;
+        layoutEditor();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool OutlinedTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor()) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            updateFloating(true);
+            updateHint();
+            update();
+            break;
+        case QEvent::Resize:
+            if (m_plain)
+                QMetaObject::invokeMethod(
+                    this, [this] { layoutEditor(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OutlinedTextField::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void OutlinedTextField::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void OutlinedTextField::mousePressEvent(QMouseEvent* event) {
+    // A click on the outline or the label puts the caret in the editor.
+    editor()->setFocus(Qt::MouseFocusReason);
+    if (m_line)
+        m_line->end(false);
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace covenly

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace covenly {
+
+// The text styles of the interface. The application style sheet gives each its size, weight and colour,
+// so labels follow a theme switch without being rebuilt.
+enum class TextRole {
+    Headline,  // the screen title: 26 px, weight 800
+    Title,     // card titles: 16 px, weight 700
+    Body,      // ordinary text: 14 px
+    Secondary, // 14 px in the secondary text colour
+    Small,     // 12 px in the secondary text colour
+};
+
+void setTextRole(QWidget* widget, TextRole role);
+
+// A word-wrapping label in a role; the text is shown as given (already looked up).
+QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent = nullptr);
+
+} // namespace covenly

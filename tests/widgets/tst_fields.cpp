@@ -1,0 +1,401 @@
+#include "WidgetTestSupport.h"
+
+#include "widgets/Buttons.h"
+#include "widgets/DateField.h"
+#include "widgets/FieldOutline.h"
+#include "widgets/OutlinedDropDown.h"
+#include "widgets/OutlinedTextField.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace covenly;
+
+namespace {
+
+void typeText(QWidget* target, const QString& text) {
+    // QTest::keyClicks asserts on characters outside Latin-1; send each one as its own text.
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void typeUnit(QWidget* target, const QString& text) {
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+// A window with a second focusable widget, so focus can leave a field.
+struct Host {
+    QWidget window;
+    QLineEdit* other;
+    explicit Host(QWidget* field, int width = 360) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        other = new QLineEdit(&window);
+        layout->addWidget(other);
+        layout->addStretch();
+        window.resize(width, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        // Start with the focus elsewhere: a window gives it to its first field by itself.
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+    }
+};
+
+} // namespace
+
+class TestFields : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::useLightTheme(); }
+
+    void labelFloatsWhileFocusedOrFilled_data();
+    void labelFloatsWhileFocusedOrFilled();
+    void hintShowsOnlyWhenFocused();
+    void textEditedReportsUserEditsOnly_data();
+    void textEditedReportsUserEditsOnly();
+    void maxLengthRefusesTypingAndPasting_data();
+    void maxLengthRefusesTypingAndPasting();
+    void multiLineKeepsSurrogatePairsWhole();
+    void storedTextLongerThanTheLimitIsShownWhole();
+    void multiLineGrowsFromItsMinimum();
+    void caretAndSelectionSurviveTyping();
+    void dropDownChoices();
+    void dateFieldOpensOnParsedDateOrToday_data();
+    void dateFieldOpensOnParsedDateOrToday();
+    void dateFieldPickAndDismiss();
+    void dateFieldClear();
+    void dateFieldFollowsTheDefaultLocale();
+    void rightToLeftMirrors();
+};
+
+void TestFields::labelFloatsWhileFocusedOrFilled_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 3;
+}
+
+void TestFields::labelFloatsWhileFocusedOrFilled() {
+    QFETCH(int, lines);
+    auto* field = new OutlinedTextField({.label = u"Agreement title"_s, .hint = u"Hint"_s, .lines = lines});
+    Host host(field);
+    QVERIFY(!field->isLabelFloating());
+    field->editor()->setFocus();
+    QTRY_VERIFY(field->editor()->hasFocus());
+    QVERIFY(field->isLabelFloating());
+    typeText(field->editor(), u"Ab"_s);
+    host.other->setFocus();
+    QTRY_VERIFY(!field->editor()->hasFocus());
+    QVERIFY2(field->isLabelFloating(), "a filled field keeps its label floating");
+    field->setText(QString());
+    QVERIFY(!field->isLabelFloating());
+    field->setText(u"Stored"_s);
+    QVERIFY(field->isLabelFloating());
+}
+
+void TestFields::hintShowsOnlyWhenFocused() {
+    auto* field = new OutlinedTextField(
+        {.label = u"Jurisdiction (optional)"_s, .hint = u"California, United States"_s});
+    Host host(field);
+    QCOMPARE(field->lineEdit()->placeholderText(), QString());
+    field->editor()->setFocus();
+    QTRY_COMPARE(field->lineEdit()->placeholderText(), u"California, United States"_s);
+    host.other->setFocus();
+    QTRY_COMPARE(field->lineEdit()->placeholderText(), QString());
+}
+
+void TestFields::textEditedReportsUserEditsOnly_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 3;
+}
+
+void TestFields::textEditedReportsUserEditsOnly() {
+    QFETCH(int, lines);
+    auto* field = new OutlinedTextField({.label = u"Text"_s, .text = u"start"_s, .lines = lines});
+    Host host(field);
+    QSignalSpy edits(field, &OutlinedTextField::textEdited);
+    field->setText(u"from the record"_s);
+    QCOMPARE(edits.size(), 0);
+    field->editor()->setFocus();
+    QTest::keyClick(field->editor(), Qt::Key_End, lines > 1 ? Qt::ControlModifier : Qt::NoModifier);
+    typeText(field->editor(), u" ü€ش"_s);
+    QCOMPARE(edits.size(), 4);
+    QCOMPARE(edits.last().at(0).toString(), u"from the record ü€ش"_s);
+    QCOMPARE(field->text(), u"from the record ü€ش"_s);
+    QTest::keyClick(field->editor(), Qt::Key_Backspace);
+    QCOMPARE(edits.size(), 5);
+    QCOMPARE(field->text(), u"from the record ü€"_s);
+}
+
+void TestFields::maxLengthRefusesTypingAndPasting_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 2;
+}
+
+void TestFields::maxLengthRefusesTypingAndPasting() {
+    QFETCH(int, lines);
+    auto* field = new OutlinedTextField({.label = u"Accent colour (hex)"_s, .maxLength = 7, .lines = lines});
+    Host host(field);
+    QSignalSpy edits(field, &OutlinedTextField::textEdited);
+    field->editor()->setFocus();
+    typeText(field->editor(), u"#036efc99"_s);
+    QCOMPARE(field->text(), u"#036efc"_s);
+    QCOMPARE(field->maxLength(), 7);
+
+    // A paste is cut to what still fits, where it is inserted.
+    field->setText(u"abc"_s);
+    QTest::keyClick(field->editor(), Qt::Key_Home, lines > 1 ? Qt::ControlModifier : Qt::NoModifier);
+    QApplication::clipboard()->setText(u"123456789"_s);
+    edits.clear();
+    QTest::keyClick(field->editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), u"1234abc"_s);
+    QVERIFY(!edits.isEmpty());
+    QCOMPARE(edits.last().at(0).toString(), u"1234abc"_s);
+}
+
+void TestFields::multiLineKeepsSurrogatePairsWhole() {
+    auto* field = new OutlinedTextField({.label = u"Feedback"_s, .maxLength = 3, .lines = 2});
+    Host host(field);
+    field->editor()->setFocus();
+    typeText(field->editor(), u"ab"_s);
+    typeUnit(field->editor(), u"😀"_s); // two UTF-16 units: one too many
+    QCOMPARE(field->text(), u"ab"_s);
+    typeUnit(field->editor(), u"c"_s);
+    QCOMPARE(field->text(), u"abc"_s);
+}
+
+void TestFields::storedTextLongerThanTheLimitIsShownWhole() {
+    // A value that came from elsewhere is never cut behind the user's back.
+    const QString stored = u"A much longer title than allowed"_s;
+    OutlinedTextField single({.label = u"Title"_s, .text = stored, .maxLength = 10});
+    QCOMPARE(single.text(), stored);
+    OutlinedTextField multi({.label = u"Text"_s, .text = stored, .maxLength = 10, .lines = 3});
+    QCOMPARE(multi.text(), stored);
+}
+
+void TestFields::multiLineGrowsFromItsMinimum() {
+    auto* field = new OutlinedTextField({.label = u"Address"_s, .maxLength = 300, .lines = 3});
+    auto* single = new OutlinedTextField({.label = u"Name"_s, .maxLength = 120});
+    Host host(field);
+    single->setParent(&host.window);
+    const int lineHeight = qCeil(QFontMetricsF(field->editor()->font()).height());
+    QCOMPARE(field->sizeHint().height(), FieldOutline::heightFor(3 * lineHeight));
+    QVERIFY(field->sizeHint().height() > single->sizeHint().height());
+    const int minimum = field->height();
+
+    field->editor()->setFocus();
+    typeText(field->editor(), u"1"_s);
+    for (const char* line : {"2", "3", "4", "5"}) {
+        QTest::keyClick(field->editor(), Qt::Key_Return);
+        typeText(field->editor(), QString::fromLatin1(line));
+    }
+    QTRY_COMPARE(field->sizeHint().height(), FieldOutline::heightFor(5 * lineHeight + 2));
+    QTRY_VERIFY(field->height() > minimum);
+    QCOMPARE(field->plainTextEdit()->verticalScrollBar()->value(), 0);
+
+    // Long text wraps and grows the field too, never a scroll bar.
+    field->setText(QString(300, u'w'));
+    QTRY_VERIFY(field->sizeHint().height() > FieldOutline::heightFor(3 * lineHeight + 2));
+    field->setText(QString());
+    QTRY_COMPARE(field->sizeHint().height(), FieldOutline::heightFor(3 * lineHeight));
+}
+
+void TestFields::caretAndSelectionSurviveTyping() {
+    auto* field = new OutlinedTextField({.label = u"Agreement title"_s, .text = u"Service Agreement"_s});
+    Host host(field);
+    connect(field, &OutlinedTextField::textEdited, field, [](const QString&) {});
+    field->editor()->setFocus();
+    field->lineEdit()->setCursorPosition(8);
+    typeText(field->editor(), u"X"_s);
+    QCOMPARE(field->text(), u"Service XAgreement"_s);
+    QCOMPARE(field->lineEdit()->cursorPosition(), 9);
+}
+
+void TestFields::dropDownChoices() {
+    const QStringList types{u"Service Agreement"_s, u"Consulting Agreement"_s, u"Other Agreement"_s};
+    auto* dropDown = new OutlinedDropDown(u"Agreement type"_s, types, 2);
+    Host host(dropDown);
+    QCOMPARE(dropDown->currentText(), u"Other Agreement"_s);
+    QCOMPARE(dropDown->label(), u"Agreement type"_s);
+    QCOMPARE(dropDown->sizeHint().height(),
+             FieldOutline::heightFor(qCeil(QFontMetricsF(dropDown->font()).height())));
+    QSignalSpy chosen(dropDown, &QComboBox::activated);
+    dropDown->setCurrentIndex(0);
+    QCOMPARE(chosen.size(), 0);
+
+    // Choosing from the open list.
+    dropDown->setFocus();
+    dropDown->showPopup();
+    QAbstractItemView* list = dropDown->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex second = list->model()->index(1, 0);
+    list->setCurrentIndex(second);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0).at(0).toInt(), 1);
+    QCOMPARE(dropDown->currentText(), u"Consulting Agreement"_s);
+    QTRY_VERIFY(!list->isVisible());
+}
+
+void TestFields::dateFieldOpensOnParsedDateOrToday_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("empty: today") << QString() << QDate::currentDate();
+    QTest::newRow("a date") << u"2026-03-05"_s << QDate(2026, 3, 5);
+    QTest::newRow("rolled over by the parser") << u"2026-02-30"_s << QDate(2026, 3, 2);
+    QTest::newRow("not a date: today") << u"soon"_s << QDate::currentDate();
+    QTest::newRow("before the range") << u"1990-06-01"_s << QDate(2000, 1, 1);
+    QTest::newRow("after the range") << u"2150-06-01"_s << QDate(2100, 1, 1);
+}
+
+void TestFields::dateFieldOpensOnParsedDateOrToday() {
+    QFETCH(QString, stored);
+    QFETCH(QDate, expected);
+    DateField::Options o;
+    o.label = u"End date (optional)"_s;
+    o.value = stored;
+    // The product's reader rolls impossible days over into the next month.
+    o.parser = [](const QString& text) -> std::optional<QDate> {
+        const QStringList parts = text.split(u'-');
+        if (parts.size() != 3)
+            return std::nullopt;
+        const QDate first(parts[0].toInt(), parts[1].toInt(), 1);
+        if (!first.isValid())
+            return std::nullopt;
+        return first.addDays(parts[2].toInt() - 1);
+    };
+    auto* field = new DateField(o);
+    Host host(field);
+    QCOMPARE(field->initialDate(), expected);
+    field->openCalendar();
+    CalendarDialog* dialog = field->openDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->calendar()->selectedDate(), expected);
+    QCOMPARE(dialog->calendar()->minimumDate(), QDate(2000, 1, 1));
+    QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+    dialog->reject();
+}
+
+void TestFields::dateFieldPickAndDismiss() {
+    DateField::Options o;
+    o.label = u"Effective date"_s;
+    o.value = u"2026-01-10"_s;
+    o.formatter = [](const QString& t) { return t.isEmpty() ? u"None"_s : u"shown "_s + t; };
+    auto* field = new DateField(o);
+    Host host(field);
+    QCOMPARE(field->displayText(), u"shown 2026-01-10"_s);
+    QVERIFY(!field->clearButton());
+    QSignalSpy edits(field, &DateField::valueEdited);
+
+    // A click on the box opens the calendar; dismissing it changes nothing.
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    QTRY_VERIFY(field->openDialog() && field->openDialog()->isVisible());
+    QTest::keyClick(field->openDialog(), Qt::Key_Escape);
+    QTRY_VERIFY(!field->openDialog());
+    QCOMPARE(edits.size(), 0);
+    QCOMPARE(field->value(), u"2026-01-10"_s);
+
+    // Confirming a date stores it as ISO text.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Space);
+    QTRY_VERIFY(field->openDialog());
+    field->openDialog()->calendar()->setSelectedDate(QDate(2026, 3, 5));
+    field->openDialog()->accept();
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits.at(0).at(0).toString(), u"2026-03-05"_s);
+    QCOMPARE(field->displayText(), u"shown 2026-03-05"_s);
+}
+
+void TestFields::dateFieldClear() {
+    DateField::Options o;
+    o.label = u"End date (optional)"_s;
+    o.formatter = [](const QString& t) { return t.isEmpty() ? u"None"_s : t; };
+    o.clearable = true;
+    o.clearToolTip = u"Clear End date (optional)"_s;
+    auto* field = new DateField(o);
+    Host host(field);
+    QVERIFY(field->clearButton());
+    QVERIFY(!field->showsClearButton());
+    QCOMPARE(field->displayText(), u"None"_s);
+    QSignalSpy edits(field, &DateField::valueEdited);
+
+    field->openCalendar();
+    QTRY_VERIFY(field->openDialog());
+    field->openDialog()->calendar()->setSelectedDate(QDate(2026, 3, 5));
+    field->openDialog()->accept();
+    QTRY_VERIFY(!field->openDialog());
+    QVERIFY(field->showsClearButton());
+    QCOMPARE(field->clearButton()->toolTip(), u"Clear End date (optional)"_s);
+
+    QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+    QCOMPARE(edits.size(), 2);
+    QCOMPARE(edits.at(1).at(0).toString(), QString());
+    QCOMPARE(field->value(), QString());
+    QCOMPARE(field->displayText(), u"None"_s);
+    QVERIFY(!field->showsClearButton());
+    QVERIFY2(!field->openDialog(), "clearing does not open the calendar");
+
+    // A field without trailing icon never offers clearing.
+    o.value = u"2026-03-05"_s;
+    o.trailingIcon = false;
+    DateField bare(o);
+    QVERIFY(!bare.clearButton());
+}
+
+void TestFields::dateFieldFollowsTheDefaultLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DateField field({.label = u"Datum"_s});
+    field.show();
+    field.openCalendar();
+    QTRY_VERIFY(field.openDialog());
+    QCOMPARE(field.openDialog()->calendar()->locale().language(), QLocale::German);
+    QCOMPARE(field.openDialog()->calendar()->firstDayOfWeek(), Qt::Monday);
+    field.openDialog()->reject();
+    QLocale::setDefault(before);
+}
+
+void TestFields::rightToLeftMirrors() {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    DateField::Options o;
+    o.label = u"End date (optional)"_s;
+    o.value = u"2026-03-05"_s;
+    o.clearable = true;
+    auto* date = new DateField(o);
+    Host host(date);
+    auto* text = new OutlinedTextField({.label = u"Name"_s, .text = u"x"_s});
+    host.window.layout()->addWidget(text);
+    QTRY_VERIFY(text->isVisible());
+    QVERIFY2(date->clearButton()->geometry().center().x() < date->width() / 2,
+             "the trailing clear button sits at the left in right-to-left");
+    // Text starts at the interface's reading side, even text that itself reads left to right.
+    QCOMPARE(text->editor()->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(text->lineEdit()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+    OutlinedTextField multi({.label = u"Address"_s, .text = u"Dubai"_s, .lines = 3});
+    QCOMPARE(multi.plainTextEdit()->document()->defaultTextOption().alignment(),
+             Qt::AlignRight | Qt::AlignAbsolute);
+    multi.setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(multi.plainTextEdit()->document()->defaultTextOption().alignment(),
+             Qt::AlignLeft | Qt::AlignAbsolute);
+    const QRectF content = FieldOutline::contentRect(QRectF(0, 0, 200, 52), 0, 40, Qt::RightToLeft);
+    QVERIFY2(content.left() > 40, "the space kept for a trailing icon is at the left");
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+QTEST_MAIN(TestFields)
+#include "tst_fields.moc"
