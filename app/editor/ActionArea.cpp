@@ -1,0 +1,78 @@
+#include "editor/ActionArea.h"
+
+#include "l10n/UiText.h"
+#include "shell/NoticeBox.h"
+#include "widgets/Buttons.h"
+#include "widgets/TextRole.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+
+ActionArea::ActionArea(AppState& state, bool narrow, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , ownScreen_(*this, WidgetExportScreen::ShownWhile::WindowVisible)
+    , listener_(state, [this] { refresh(); }) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    notice_ = new NoticeBox(QString(), true, this);
+    column->addWidget(notice_);
+
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 0); // indeterminate
+    progress_->setTextVisible(false);
+    column->addWidget(progress_);
+
+    if (narrow) {
+        previewButton_ = new Button(uiText(u"Preview"_s), ButtonKind::Outlined, u"visibility"_s, this);
+        connect(previewButton_, &QPushButton::clicked, this, &ActionArea::previewRequested);
+        column->addWidget(previewButton_);
+    }
+
+    // The two export labels are product wording and stay as written in every language.
+    exportContract_ = new Button(u"Export contract PDF"_s, ButtonKind::Filled, u"picture_as_pdf"_s, this);
+    connect(exportContract_, &QPushButton::clicked, this, [this] {
+        if (!state_.exporting) {
+            state_.exportContractPdf(screen());
+        }
+    });
+    column->addWidget(exportContract_);
+
+    exportReviewLog_ = new Button(u"Export review log"_s, ButtonKind::Outlined, u"checklist"_s, this);
+    connect(exportReviewLog_, &QPushButton::clicked, this, [this] {
+        if (!state_.exporting) {
+            state_.exportReviewLog(screen());
+        }
+    });
+    column->addWidget(exportReviewLog_);
+
+    footer_ = makeLabel(uiText(u"Contracts are made on this device and never uploaded."_s),
+                        TextRole::Secondary, this);
+    footer_->setAlignment(Qt::AlignHCenter);
+    column->addWidget(footer_);
+
+    refresh();
+}
+
+ActionArea::~ActionArea() = default;
+
+void ActionArea::setExportScreen(ExportScreen* screen) {
+    externalScreen_ = screen;
+}
+
+void ActionArea::refresh() {
+    notice_->setVisible(state_.problemMessage.has_value());
+    notice_->setText(state_.problemMessage.value_or(QString()));
+    progress_->setVisible(state_.exporting);
+    exportContract_->setEnabled(!state_.exporting);
+    exportReviewLog_->setEnabled(!state_.exporting);
+}
+
+} // namespace covenly

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QException>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace covenly {
+
+// Which files a dialog lists.
+enum class FileType { Any, Media, Image, Video, Audio, Custom };
+
+// One entry of a dialog's filter list: the name shown and the patterns, separated by ";".
+struct FileFilter {
+    QString displayName;
+    QString pattern;
+
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+// What a dialog is asked to show.
+struct DialogOptions {
+    std::optional<QString> fileName; // the proposed name (save dialog)
+    FileType type = FileType::Any;
+    std::optional<QStringList> allowedExtensions; // without dots
+    bool confirmOverwrite = false;
+};
+
+// A request the dialogs refuse, or a file that could not be written or read. Cancelling is no error.
+class FileDialogError : public QException {
+public:
+    explicit FileDialogError(QString message)
+        : message_(std::move(message))
+        , utf8_(message_.toUtf8()) {}
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+    void raise() const override { throw *this; }
+    FileDialogError* clone() const override { return new FileDialogError(*this); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// The filter list for a file type. Throws FileDialogError for Custom without extensions.
+QList<FileFilter> fileFilters(FileType type, const std::optional<QStringList>& allowedExtensions);
+
+// Throws FileDialogError when a proposed file name holds a character that file names may not contain.
+void checkProposedFileName(const QString& fileName);
+
+// The extension added to a typed name that has none: the first allowed extension, otherwise the
+// proposed name's own extension when it has one.
+std::optional<QString> defaultExtension(const DialogOptions& options);
+
+// A file the user picked. Its size and bytes are read only when asked for.
+class PlatformFile {
+public:
+    // Throws std::invalid_argument for an empty path.
+    explicit PlatformFile(QString path);
+
+    const QString& path() const { return path_; }
+    QString name() const; // the last component of the path
+    QUrl uri() const;
+
+    // Both run on a worker thread and fail with FileDialogError when the file cannot be read.
+    QFuture<qint64> size() const;
+    QFuture<QByteArray> readAll() const;
+
+private:
+    QString path_;
+};
+
+// The platform's dialogs for choosing a file to open and a path to save to. Both operations return at
+// once; the window keeps working while a dialog is open. Requests that are refused fail the future with
+// FileDialogError before any dialog is shown.
+class FileDialogs {
+public:
+    virtual ~FileDialogs();
+
+    // One existing file, or none when the user cancels.
+    QFuture<std::optional<PlatformFile>> pickFile(const std::optional<QStringList>& allowedExtensions,
+                                                  FileType type);
+
+    // Proposes fileName, asks before replacing a file, and writes all of bytes to the chosen path before
+    // the future completes: none when the user cancels, FileDialogError when writing fails. The file is
+    // written beside the target and moved over it, so a failed write leaves whatever was there intact.
+    QFuture<std::optional<PlatformFile>> saveFile(const QByteArray& bytes, const QString& fileName);
+
+    // The instance every caller uses: the platform's dialogs unless another was installed.
+    static FileDialogs& instance();
+    // Installs the instance (not owned); nullptr restores the platform's dialogs.
+    static void setInstance(FileDialogs* dialogs);
+
+    // The user's choice of a path; none when the dialog was cancelled.
+    virtual QFuture<std::optional<QString>> choosePathToOpen(const QString& title,
+                                                             const QList<FileFilter>& filters,
+                                                             const DialogOptions& options) = 0;
+    virtual QFuture<std::optional<QString>>
+    choosePathToSave(const QString& title, const QList<FileFilter>& filters, const DialogOptions& options,
+                     const std::optional<QString>& defaultExtension) = 0;
+};
+
+// Writes bytes to path through a temporary file in the same folder that replaces the target only once
+// it is complete. Throws FileDialogError.
+void writeFileReplacing(const QString& path, const QByteArray& bytes);
+
+} // namespace covenly

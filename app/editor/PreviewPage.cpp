@@ -1,0 +1,82 @@
+#include "editor/PreviewPage.h"
+
+#include "preview/PreviewPane.h"
+#include "widgets/Buttons.h"
+#include "widgets/TextRole.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+
+PreviewPage::PreviewPage(AppState& state, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(u"HeaderBar"_s);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(4, 4, 16, 4);
+    barRow->setSpacing(8);
+    // The back button's tooltip is the toolkit's own word, translated with its standard texts.
+    auto* back = new IconButton(u"arrow_back"_s, QCoreApplication::translate("QShortcut", "Back"), bar);
+    back->setMirrorsInRightToLeft(true);
+    back_ = back;
+    connect(back_, &QToolButton::clicked, this, &PreviewPage::backRequested);
+    barRow->addWidget(back_);
+    title_ = makeLabel(u"Preview"_s, TextRole::Title, bar);
+    title_->setWordWrap(false);
+    barRow->addWidget(title_, 1);
+    column->addWidget(bar);
+
+    pane_ = new PreviewPane(state, this);
+    column->addWidget(pane_, 1);
+
+    auto* shortcut = new QShortcut(QKeySequence::Back, this);
+    connect(shortcut, &QShortcut::activated, this, &PreviewPage::backRequested);
+}
+
+PreviewPageStack::PreviewPageStack(AppState& state, QWidget* editor, QWidget* parent)
+    : QStackedWidget(parent)
+    , state_(state)
+    , editor_(editor) {
+    addWidget(editor_);
+    setCurrentWidget(editor_);
+}
+
+void PreviewPageStack::openPreview() {
+    if (page_) {
+        setCurrentWidget(page_);
+        return;
+    }
+    page_ = new PreviewPage(state_, this);
+    connect(page_, &PreviewPage::backRequested, this, &PreviewPageStack::closePreview);
+    addWidget(page_);
+    setCurrentWidget(page_);
+    page_->backButton()->setFocus();
+    Q_EMIT previewOpened();
+}
+
+void PreviewPageStack::closePreview() {
+    if (!page_) {
+        return;
+    }
+    setCurrentWidget(editor_);
+    PreviewPage* page = page_;
+    page_ = nullptr;
+    removeWidget(page);
+    // The back button that asked for this is still on the stack of calls.
+    page->hide();
+    page->deleteLater();
+    Q_EMIT previewClosed();
+}
+
+} // namespace covenly

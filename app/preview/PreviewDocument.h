@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+
+namespace covenly {
+
+// Largest PDF the preview opens, and the most pages it shows.
+inline constexpr qint64 kPreviewMaxBytes = 67108864;
+inline constexpr int kPreviewMaxPages = 60;
+
+// Why openPdfForPreview refused a PDF, in the order the checks run.
+enum class PreviewRefusal { Empty, TooLarge, NotPdf, CannotOpen, NoPages, TooManyPages };
+
+// A PDF opened by the rasteriser. It keeps its own reference to the bytes and the device the rasteriser
+// reads them through, both outliving the document. Use it on one thread only: the one that opened it.
+class PreviewDocument {
+public:
+    PreviewDocument(const PreviewDocument&) = delete;
+    PreviewDocument& operator=(const PreviewDocument&) = delete;
+    ~PreviewDocument();
+
+    int pageCount() const;
+    QSizeF pagePointSize(int index) const; // in points
+    QPdfDocument& pdf() { return *document_; }
+
+private:
+    friend std::unique_ptr<PreviewDocument> openPdfForPreview(const QByteArray&, qint64, PreviewRefusal*);
+    explicit PreviewDocument(const QByteArray& bytes);
+
+    QByteArray bytes_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfDocument> document_; // declared last: closed before the buffer goes
+};
+
+// Opens bytes for the preview, or gives nullptr (and the reason in *refusal): empty, more than maxBytes,
+// not starting with "%PDF-", not readable by the rasteriser (damaged, or protected by a password, which is
+// never supplied), no pages, or more pages than the preview shows.
+std::unique_ptr<PreviewDocument> openPdfForPreview(const QByteArray& bytes, qint64 maxBytes,
+                                                   PreviewRefusal* refusal = nullptr);
+
+// The whole page scaled to exactly pixelWidth x pixelHeight on opaque white; none when the rasteriser
+// cannot draw it.
+std::optional<QImage> renderPdfPage(PreviewDocument& document, int index, int pixelWidth, int pixelHeight);
+
+// The bitmap size of a page shown layoutWidth logical pixels wide: round(w x r) by round(w x r x H / W),
+// each at least 1, halves rounded away from zero.
+QSize pagePixelSize(int layoutWidth, double pixelRatio, const QSizeF& pagePoints);
+
+} // namespace covenly

@@ -1,0 +1,237 @@
+#include "FakeFileDialogs.h"
+
+#include "l10n/UiText.h"
+#include "model/SampleContract.h"
+#include "model/Validation.h"
+#include "pdf/ExportScreen.h"
+#include "pdf/FileNames.h"
+#include "preview/WidgetExportScreen.h"
+#include "shell/AppState.h"
+#include "widgets/Snackbar.h"
+
+#include <QFile>
+#include <QFutureInterface>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace covenly {
+namespace {
+
+// The real screen of a shown window, also keeping the bytes it was asked to save and the message.
+class RecordingScreen final : public ExportScreen {
+public:
+    explicit RecordingScreen(QWidget& host)
+        : inner_(host, WidgetExportScreen::ShownWhile::Visible) {}
+
+    QByteArray bytes;
+    QString message;
+    std::chrono::milliseconds duration{};
+
+    bool isShown() const override { return inner_.isShown(); }
+    QFuture<std::optional<QString>> saveFile(const QByteArray& data, const QString& name) override {
+        bytes = data;
+        return inner_.saveFile(data, name);
+    }
+    void showTransientMessage(const QString& text, std::chrono::milliseconds shownFor) override {
+        message = text;
+        duration = shownFor;
+        inner_.showTransientMessage(text, shownFor);
+    }
+
+private:
+    WidgetExportScreen inner_;
+};
+
+QString pdfText(const QString& path) {
+    QProcess process;
+    process.start(u"pdftotext"_s, {path, u"-"_s});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool finished(const QFuture<void>& future) {
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+}
+
+std::optional<QString> storedHistory(AppState& state) {
+    auto read = state.store.readDocument(u"history"_s);
+    read.waitForFinished();
+    return read.result();
+}
+
+} // namespace
+
+class TestExportFlow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> host;
+    FakeFileDialogs fake;
+    std::unique_ptr<InstalledFileDialogs> installed;
+    QTemporaryDir dir;
+    int storeNumber = 0;
+
+    std::unique_ptr<AppState> newState(AppState::FontLoader fonts = loadPdfFonts) {
+        auto made = std::make_unique<AppState>(
+            contractKind(), DocumentStore(u"export-test-"_s + QString::number(++storeNumber)),
+            std::move(fonts));
+        made->currentContract = sampleContract();
+        return made;
+    }
+
+private Q_SLOTS:
+    void init() {
+        fake = FakeFileDialogs();
+        installed = std::make_unique<InstalledFileDialogs>(fake);
+        state = newState();
+        host = std::make_unique<QWidget>();
+        host->resize(600, 400);
+        host->show();
+        setTextLookup({});
+    }
+    void cleanup() {
+        installed.reset();
+        host.reset();
+        state.reset();
+        setTextLookup({});
+    }
+
+    void refusedByValidation() {
+        state->currentContract.partyBName = u"  "_s;
+        const std::optional<QString> problem = validateContract(state->currentContract);
+        QVERIFY(problem);
+        WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
+        QVERIFY(finished(state->exportContractPdf(screen)));
+        QCOMPARE(state->problemMessage, problem);
+        QVERIFY(!state->exporting);
+        QVERIFY(state->savedContracts.isEmpty());
+        QCOMPARE(storedHistory(*state), std::nullopt);
+        QVERIFY(fake.calls.isEmpty());
+    }
+
+    void reviewLogNeedsFeedbackOnly() {
+        // An agreement that would fail its checks: the review log does not run them.
+        state->currentContract.contractNumber.clear();
+        state->currentContract.feedback.clear();
+        WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
+        QVERIFY(finished(state->exportReviewLog(screen)));
+        QCOMPARE(state->problemMessage,
+                 std::optional(u"Add feedback items before exporting the review log."_s));
+        QVERIFY(state->savedContracts.isEmpty());
+        QVERIFY(fake.calls.isEmpty());
+
+        state->currentContract.feedback.append(
+            FeedbackItem{u"2026-01-05"_s, u"Fees"_s, u"Lower the deposit"_s, u"Open"_s, QString()});
+        QVERIFY(finished(state->exportReviewLog(screen)));
+        QCOMPARE(state->problemMessage, std::nullopt);
+        QCOMPARE(fake.calls.size(), 1);
+        QCOMPARE(fake.calls[0].options.fileName, std::optional(reviewLogFileName(state->currentContract)));
+    }
+
+    void cancelKeepsTheHistoryEntryAndSaysNothing() {
+        bool exportingAtDialog = true;
+        fake.holdAnswer = true;
+        WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
+        const QFuture<void> done = state->exportContractPdf(screen);
+        QVERIFY(state->exporting);
+        QVERIFY(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, 30000));
+        exportingAtDialog = state->exporting;
+        fake.answer(std::nullopt);
+        QVERIFY(finished(done));
+        QVERIFY(!exportingAtDialog);
+        QCOMPARE(fake.calls[0].options.fileName, std::optional(u"CTR-2026-018.pdf"_s));
+        QCOMPARE(state->savedContracts.size(), 1);
+        QCOMPARE(state->savedContracts[0].data.contractNumber, u"CTR-2026-018"_s);
+        QVERIFY(storedHistory(*state).has_value());
+        QCOMPARE(Snackbar::current(host.get()), nullptr);
+        // The quiet save leaves only what the draft save itself reports.
+        QVERIFY(state->statusMessage != u"Contract saved on this device."_s);
+    }
+
+    void savedFileHoldsTheExactBytes_data() {
+        QTest::addColumn<bool>("reviewLog");
+        QTest::newRow("contract") << false;
+        QTest::newRow("review log") << true;
+    }
+    void savedFileHoldsTheExactBytes() {
+        QFETCH(bool, reviewLog);
+        setTextLookup([](const QString& english, const TextParams&) { return u"[de] "_s + english; });
+        const QString path = dir.filePath(reviewLog ? u"log.pdf"_s : u"contract.pdf"_s);
+        fake.chosenPath = path;
+        RecordingScreen screen(*host);
+        QVERIFY(finished(reviewLog ? state->exportReviewLog(screen) : state->exportContractPdf(screen)));
+        QVERIFY(screen.bytes.startsWith("%PDF-"));
+        QCOMPARE(readFile(path), screen.bytes);
+        QCOMPARE(screen.message, reviewLog ? u"[de] Review log saved."_s : u"[de] PDF saved."_s);
+        QCOMPARE(screen.duration, 4000ms);
+        QVERIFY(Snackbar::current(host.get()));
+        QCOMPARE(Snackbar::current(host.get())->text(), screen.message);
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(reviewLog ? u"Fees & Payment"_s : u"Website Design"_s),
+                 qPrintable(text.left(300)));
+        QVERIFY(!state->exporting);
+        QCOMPARE(state->problemMessage, std::nullopt);
+    }
+
+    void screenGoneBeforeTheDialog() {
+        auto* screenHost = new QWidget;
+        screenHost->show();
+        auto* screen = new WidgetExportScreen(*screenHost, WidgetExportScreen::ShownWhile::Visible);
+        const QFuture<void> done = state->exportContractPdf(*screen);
+        delete screen;
+        delete screenHost;
+        QVERIFY(finished(done));
+        QVERIFY(fake.calls.isEmpty());
+        QVERIFY(!state->exporting);
+        QCOMPARE(state->savedContracts.size(), 1);
+
+        // Hidden counts as gone for a pane.
+        WidgetExportScreen hidden(*host, WidgetExportScreen::ShownWhile::Visible);
+        const QFuture<void> second = state->exportContractPdf(hidden);
+        host->hide();
+        QVERIFY(finished(second));
+        QVERIFY(fake.calls.isEmpty());
+    }
+
+    void failedBuildEndsQuietly() {
+        state = newState([] {
+            QFutureInterface<PdfFontSet> failed(QFutureInterfaceBase::Started);
+            failed.reportException(std::make_exception_ptr(std::runtime_error("no fonts")));
+            failed.reportFinished();
+            return failed.future();
+        });
+        WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
+        QVERIFY(finished(state->exportContractPdf(screen)));
+        QVERIFY(!state->exporting);
+        QVERIFY(fake.calls.isEmpty());
+        QCOMPARE(state->problemMessage, std::nullopt);
+        QCOMPARE(Snackbar::current(host.get()), nullptr);
+        // The history entry was made before the build.
+        QCOMPARE(state->savedContracts.size(), 1);
+    }
+
+    void failedWriteGivesNoConfirmation() {
+        fake.chosenPath = dir.filePath(u"no-such-folder/contract.pdf"_s);
+        RecordingScreen screen(*host);
+        QVERIFY(finished(state->exportContractPdf(screen)));
+        QVERIFY(!screen.bytes.isEmpty());
+        QCOMPARE(screen.message, QString());
+        QCOMPARE(Snackbar::current(host.get()), nullptr);
+        QVERIFY(!state->exporting);
+    }
+};
+
+} // namespace covenly
+
+QTEST_MAIN(covenly::TestExportFlow)
+#include "tst_export_flow.moc"

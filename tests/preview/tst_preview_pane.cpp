@@ -1,0 +1,314 @@
+#include "PreviewPdfs.h"
+
+#include "editor/PreviewPage.h"
+#include "l10n/UiText.h"
+#include "preview/PdfPageList.h"
+#include "preview/PreviewPane.h"
+#include "shell/AppState.h"
+#include "shell/NoticeBox.h"
+#include "shell/Theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+namespace {
+
+QList<qint64> imageKeys(const PdfPageList& list) {
+    QList<qint64> keys;
+    for (const QImage& page : list.pages()) {
+        keys.append(page.cacheKey());
+    }
+    return keys;
+}
+
+// A page list alone in a window of the given width, showing the sample.
+struct ShownList {
+    QWidget window;
+    PdfPageList* list = new PdfPageList(&window);
+
+    explicit ShownList(int width, const QByteArray& bytes = testpdfs::samplePdf()) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(list);
+        window.resize(width, 900);
+        list->setPdf(bytes);
+        QSignalSpy replaced(list, &PdfPageList::pagesReplaced);
+        window.show();
+        QVERIFY(replaced.wait(30000));
+    }
+};
+
+} // namespace
+
+class TestPreviewPane : public QObject {
+    Q_OBJECT
+
+    int storeNumber = 0;
+    std::unique_ptr<AppState> newState() {
+        return std::make_unique<AppState>(
+            contractKind(), DocumentStore(u"preview-test-"_s + QString::number(++storeNumber)), loadPdfFonts);
+    }
+
+private Q_SLOTS:
+    void layoutWidth_data() {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<int>("page");
+        QTest::newRow("500") << 500 << 468;
+        QTest::newRow("1000") << 1000 << 760;
+    }
+    void layoutWidth() {
+        QFETCH(int, pane);
+        QFETCH(int, page);
+        ShownList shown(pane);
+        PdfPageList& list = *shown.list;
+        QCOMPARE(list.width(), pane);
+        QCOMPARE(list.layoutWidth(), page);
+        QCOMPARE(list.renderWidth(), page);
+        QVERIFY(!list.pages().isEmpty());
+        QCOMPARE(list.pages().first().width(), page); // pixel ratio 1 here
+        const QRectF box = list.pageBox(0);
+        QCOMPARE(box.width(), double(page));
+        QCOMPARE(box.left(), (pane - page) / 2.0);
+        QCOMPARE(box.top(), 16.0);
+        QVERIFY(qAbs(list.pageAspect() - 841.89 / 595.28) < 1e-3);
+        QVERIFY(qAbs(box.height() - list.pageAspect() * page) < 1e-9);
+        if (list.pages().size() > 1) {
+            QCOMPARE(list.pageBox(1).top(), box.bottom() + 16);
+        }
+    }
+
+    void smallResizeKeepsTheImages() {
+        ShownList shown(500);
+        PdfPageList& list = *shown.list;
+        const QList<qint64> before = imageKeys(list);
+        const int generation = list.renderGeneration();
+
+        shown.window.resize(510, 900);
+        QTest::qWait(300);
+        QCOMPARE(list.layoutWidth(), 478);
+        QCOMPARE(list.renderGeneration(), generation);
+        QCOMPARE(imageKeys(list), before);
+        QCOMPARE(list.pageBox(0).width(), 478.0); // the old images, stretched
+
+        QSignalSpy replaced(&list, &PdfPageList::pagesReplaced);
+        shown.window.resize(530, 900);
+        QVERIFY(replaced.wait(30000));
+        QCOMPARE(list.renderGeneration(), generation + 1);
+        QCOMPARE(list.renderWidth(), 498);
+        QCOMPARE(list.pages().first().width(), 498);
+    }
+
+    void refusedPdfKeepsTheShownPages_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("password") << testpdfs::encryptedPdf();
+        QTest::newRow("damaged") << testpdfs::damagedPdf();
+        QTest::newRow("over 64 MiB") << testpdfs::oversizedPdf();
+        QTest::newRow("not %PDF-") << QByteArray("<html>") + testpdfs::samplePdf();
+        QTest::newRow("61 pages") << testpdfs::writtenPdf(61);
+    }
+    void refusedPdfKeepsTheShownPages() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        ShownList shown(600);
+        PdfPageList& list = *shown.list;
+        const QList<qint64> before = imageKeys(list);
+        const double aspect = list.pageAspect();
+        QSignalSpy replaced(&list, &PdfPageList::pagesReplaced);
+        QSignalSpy ended(&list, &PdfPageList::renderPassEnded);
+        list.setPdf(bytes);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        QCOMPARE(ended.first().first().toBool(), false);
+        QCOMPARE(replaced.count(), 0);
+        QCOMPARE(imageKeys(list), before);
+        QCOMPARE(list.pageAspect(), aspect);
+    }
+
+    void onlyTheNewestPassIsShown() {
+        ShownList shown(400, testpdfs::writtenPdf(1));
+        PdfPageList& list = *shown.list;
+        QSignalSpy replaced(&list, &PdfPageList::pagesReplaced);
+        QSignalSpy ended(&list, &PdfPageList::renderPassEnded);
+        list.setPdf(testpdfs::writtenPdf(4));
+        list.setPdf(testpdfs::writtenPdf(2));
+        QVERIFY(QTest::qWaitFor([&] { return ended.count() == 2; }, 30000));
+        QTest::qWait(100);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(list.pages().size(), 2);
+
+        // The same bytes object again is not new bytes.
+        const int generation = list.renderGeneration();
+        list.setPdf(list.pdf());
+        QCOMPARE(list.renderGeneration(), generation);
+        // Equal content in a new object is.
+        list.setPdf(QByteArray(list.pdf().constData(), list.pdf().size()));
+        QCOMPARE(list.renderGeneration(), generation + 1);
+    }
+
+    void paneFollowsTheState() {
+        auto state = newState();
+        PreviewPane pane(*state);
+        pane.resize(700, 900);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(pane.preparingLabel()->isVisible());
+        QCOMPARE(pane.preparingLabel()->text(), u"Preparing preview…"_s);
+        QCOMPARE(pane.pageList(), nullptr);
+        QCOMPARE(pane.exportButton()->text(), u"Export PDF"_s);
+        QVERIFY(pane.exportButton()->isEnabled());
+        QVERIFY(!pane.problemNotice()->isVisible());
+
+        state->previewPdf = testpdfs::samplePdf();
+        state->problemMessage = u"Add Party B / client name."_s;
+        state->exporting = true;
+        state->notify();
+        QVERIFY(pane.pageList());
+        QSignalSpy replaced(pane.pageList(), &PdfPageList::pagesReplaced);
+        QVERIFY(replaced.wait(30000));
+        QVERIFY(pane.pageList()->isVisible());
+        QVERIFY(!pane.preparingLabel()->isVisible());
+        QCOMPARE(pane.pageList()->layoutWidth(), 668);
+        QVERIFY(!pane.exportButton()->isEnabled());
+        QVERIFY(pane.problemNotice()->isVisible());
+        QVERIFY(pane.problemNotice()->isError());
+        QCOMPARE(pane.problemNotice()->text(), u"Add Party B / client name."_s);
+
+        // A failed build: the pages go and the pane waits for the next one.
+        state->previewPdf.reset();
+        state->problemMessage.reset();
+        state->exporting = false;
+        state->notify();
+        QCOMPARE(pane.pageList(), nullptr);
+        QVERIFY(pane.preparingLabel()->isVisible());
+        QVERIFY(pane.exportButton()->isEnabled());
+        QVERIFY(!pane.problemNotice()->isVisible());
+    }
+
+    void twoEditsGiveOneBuild() {
+        auto state = newState();
+        state->currentContract = sampleContract();
+        PreviewPane pane(*state);
+        pane.resize(700, 900);
+        pane.show();
+        QVERIFY(finishedSoon(state->refreshPreview()));
+        QVERIFY(pane.pageList());
+        QVERIFY(QTest::qWaitFor([&] { return !pane.pageList()->pages().isEmpty(); }, 30000));
+        const int generation = pane.pageList()->renderGeneration();
+
+        int builds = 0;
+        QByteArray shown = *state->previewPdf;
+        QElapsedTimer sinceLastEdit;
+        qint64 buildAfter = -1;
+        AppStateListener counter(*state, [&] {
+            if (state->previewPdf && !state->previewPdf->isSharedWith(shown)) {
+                shown = *state->previewPdf;
+                ++builds;
+                buildAfter = sinceLastEdit.elapsed();
+            }
+        });
+        state->currentContract.agreementTitle = u"First edit"_s;
+        state->scheduleSave();
+        QTest::qWait(300);
+        state->currentContract.agreementTitle = u"Second edit"_s;
+        state->scheduleSave();
+        sinceLastEdit.start();
+        QVERIFY(QTest::qWaitFor([&] { return builds > 0; }, 30000));
+        QTest::qWait(700);
+        QCOMPARE(builds, 1);
+        // The build follows the pause after the second edit, not the first edit's (the timer is a coarse
+        // one and may fire up to 5 % early).
+        QVERIFY2(buildAfter >= 380, qPrintable(QString::number(buildAfter)));
+        QVERIFY(
+            QTest::qWaitFor([&] { return pane.pageList()->renderGeneration() == generation + 1; }, 30000));
+        QTest::qWait(300);
+        QCOMPARE(pane.pageList()->renderGeneration(), generation + 1);
+    }
+
+    void previewPageKeepsTheEditorWhereItWas() {
+        setTextLookup([](const QString& english, const TextParams&) {
+            return english == u"Preview"_s ? u"Vorschau"_s : english;
+        });
+        auto state = newState();
+        auto* editor = new QScrollArea;
+        auto* content = new QWidget;
+        content->setMinimumSize(400, 3000);
+        editor->setWidget(content);
+        PreviewPageStack stack(*state, editor);
+        stack.resize(600, 800);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        editor->verticalScrollBar()->setValue(1234);
+
+        stack.openPreview();
+        QVERIFY(stack.isPreviewOpen());
+        QPointer<PreviewPage> page = stack.previewPage();
+        QCOMPARE(stack.currentWidget(), page.data());
+        QCOMPARE(page->title()->text(), u"Preview"_s); // never looked up
+        QVERIFY(page->pane()->isVisible());
+        QVERIFY(!editor->isVisible());
+
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QCOMPARE(stack.currentWidget(), editor);
+        QVERIFY(!stack.isPreviewOpen());
+        QVERIFY(QTest::qWaitFor([&] { return page.isNull(); }));
+        QCOMPARE(editor->verticalScrollBar()->value(), 1234);
+        setTextLookup({});
+    }
+
+    // Last: it installs the application theme. Writes the picture when COVENLY_SCREENSHOT_DIR is set.
+    void looksLikePaperOnTheSurface() {
+        registerInterfaceFonts();
+        applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        auto state = newState();
+        state->currentContract = sampleContract();
+        state->problemMessage = u"Add Party B / client name."_s;
+        PreviewPane pane(*state);
+        pane.resize(720, 900);
+        pane.show();
+        QVERIFY(finishedSoon(state->refreshPreview()));
+        QVERIFY(
+            QTest::qWaitFor([&] { return pane.pageList() && !pane.pageList()->pages().isEmpty(); }, 30000));
+        QTest::qWait(100);
+        const QImage shot = pane.grab().toImage();
+        const QString folder = qEnvironmentVariable("COVENLY_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QVERIFY(shot.save(folder + u"/preview-pane.png"_s));
+        }
+        PdfPageList* list = pane.pageList();
+        const QPoint origin = list->mapTo(&pane, QPoint(0, 0));
+        const QRectF box = list->pageBox(0).translated(origin);
+        const QColor surface = currentThemeColors().surfaceContainerHigh;
+        // In the page area's corner: the surface. On the page's margin: white paper. Just beside it: the
+        // shadow.
+        QCOMPARE(shot.pixelColor(origin + QPoint(1, 1)).rgb(), surface.rgb());
+        QCOMPARE(shot.pixelColor(int(box.left()) + 3, int(box.center().y())).rgb(), qRgb(255, 255, 255));
+        const QColor shadow = shot.pixelColor(int(box.left()) - 2, int(box.center().y()));
+        QVERIFY(shadow.lightness() < surface.lightness());
+        QVERIFY(surface.lightness() - shadow.lightness() < 40);
+
+        if (!folder.isEmpty()) {
+            // Where one page ends and the next begins.
+            list->scrollBar()->setValue(int(list->pageBox(0).height()) - 450);
+            QVERIFY(pane.grab().toImage().save(folder + u"/preview-pane-scrolled.png"_s));
+        }
+    }
+
+private:
+    static bool finishedSoon(const QFuture<void>& future) {
+        return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+    }
+};
+
+} // namespace covenly
+
+QTEST_MAIN(covenly::TestPreviewPane)
+#include "tst_preview_pane.moc"
