@@ -19,9 +19,12 @@ AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoad
     , fontLoader(std::move(fontLoader_))
     , currentContract(kind.blank())
 {
-    autosaveTimer.setSingleShot(true);
+    // Precise timers: a coarse one may fire up to 5 % early, before the pause in typing is over.
+    for (QTimer* timer : {&autosaveTimer, &previewTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     autosaveTimer.setInterval(350);
-    previewTimer.setSingleShot(true);
     previewTimer.setInterval(400);
     connect(&autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
     connect(&previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });

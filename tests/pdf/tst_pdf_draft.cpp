@@ -2,6 +2,7 @@
 
 #include "pdf/PdfError.h"
 #include "shell/AppState.h"
+#include "shell/Theme.h"
 
 #include <QPromise>
 #include <QTest>
@@ -45,6 +46,22 @@ class TestDraftPdf : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The program registers the same family for its widgets from resource paths before any PDF is built;
+    // the PDF text must still be shaped with the real font files.
+    void initTestCase() { QVERIFY(registerInterfaceFonts()); }
+
+    void draftPdfEmbedsPublicSansBesideTheInterfaceFonts() {
+        AppState state(contractKind(), DocumentStore(u"covenly"_s), CountingLoader{});
+        state.currentContract.partyAName = u"Northstar Studio"_s;
+        QFuture<QByteArray> pdf = state.buildDraftPdf();
+        QTRY_VERIFY_WITH_TIMEOUT(pdf.isFinished(), 20000);
+        const QStringList fonts = pdfFontNames(pdf.result());
+        QVERIFY2(!fonts.isEmpty(), "no embedded fonts");
+        for (const QString& font : fonts)
+            QVERIFY2(font.contains(u"PublicSans"_s), qPrintable(fonts.join(u", "_s)));
+        QVERIFY(pdfText(pdf.result()).contains(u"Northstar Studio"_s));
+    }
+
     void fontsAreKeptOnlyAfterASuccessfulLoad() {
         CountingLoader loader{std::make_shared<int>(0), 1};
         AppState state(contractKind(), DocumentStore(u"covenly"_s), loader);

@@ -64,6 +64,21 @@ QString writeFontFile(const QString& folder, const QByteArray& hash, const QByte
 
 } // namespace
 
+#ifndef Q_OS_WIN
+FcConfig* pdfFontConfig() {
+    // A configuration of our own, apart from the process's current one: the widget toolkit adds the same
+    // family to the current configuration from resource paths that are no files, and Pango would pick
+    // those entries and fail to open them.
+    static FcConfig* config = [] {
+        FcConfig* own = FcInitLoadConfigAndFonts();
+        if (!own)
+            throw LayoutError("fontconfig could not be initialised");
+        return own;
+    }();
+    return config;
+}
+#endif
+
 void registerFontData(const QList<QByteArray>& fonts) {
     std::lock_guard lock(registryMutex);
     bool added = false;
@@ -75,7 +90,7 @@ void registerFontData(const QList<QByteArray>& fonts) {
             continue;
         const QString path = writeFontFile(fontFolder(), hash, data);
         const QByteArray native = QFile::encodeName(path);
-        if (!FcConfigAppFontAddFile(FcConfigGetCurrent(),
+        if (!FcConfigAppFontAddFile(pdfFontConfig(),
                                     reinterpret_cast<const FcChar8*>(native.constData())))
             throw LayoutError("fontconfig refused a font file");
         registeredHashes.insert(hash);

@@ -1,8 +1,14 @@
 #include "pdf/layout/LayoutContext.h"
 
 #include "pdf/layout/FontFiles.h"
+#include "pdf/layout/Node.h"
+
+#include <QtGlobal>
 
 #include <pango/pangocairo.h>
+#ifndef Q_OS_WIN
+#include <pango/pangofc-fontmap.h>
+#endif
 
 namespace covenly::layout {
 
@@ -15,9 +21,22 @@ struct ThreadPango {
 
 thread_local ThreadPango threadPango;
 
+PangoFontMap* makeFontMap() {
+#ifdef Q_OS_WIN
+    return pango_cairo_font_map_new();
+#else
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!map)
+        throw LayoutError("no FreeType font map");
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), pdfFontConfig());
+    return map;
+#endif
+}
+
 PangoContext* makeContext() {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontMap* map = makeFontMap();
     PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map); // the context keeps its map alive
     pango_cairo_context_set_resolution(ctx, 72);
     pango_context_set_round_glyph_positions(ctx, FALSE);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -36,9 +55,6 @@ LayoutContext::LayoutContext(QByteArray families)
     if (threadPango.context && threadPango.generation != generation) {
         // Fonts were added to the configuration after this thread's font map was made: a new map sees them.
         g_object_unref(threadPango.context);
-        PangoFontMap* fresh = pango_cairo_font_map_new();
-        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(fresh));
-        g_object_unref(fresh);
         threadPango.context = nullptr;
     }
     if (!threadPango.context) {
