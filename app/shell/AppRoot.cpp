@@ -1,0 +1,58 @@
+#include "shell/AppRoot.h"
+
+#include "l10n/LanguageCatalogue.h"
+#include "l10n/UiText.h"
+#include "shell/AppState.h"
+#include "shell/HomeScreen.h"
+#include "shell/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+
+AppRoot::AppRoot(std::unique_ptr<AppState> state, QWidget* parent)
+    : QWidget(parent)
+    , state_(std::move(state)) {
+    setObjectName(u"appRoot"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    connect(&LanguageCatalogue::instance(), &LanguageCatalogue::currentChanged, this, &AppRoot::rebuild);
+    rebuild();
+}
+
+AppRoot::~AppRoot() {
+    // The screens hold references to the state and unregister from it as they go: they must go first,
+    // the one still waiting for its deferred deletion included.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void AppRoot::rebuild() {
+    const QString title = uiText(u"Covenly – Brindle"_s);
+    if (title != title_) {
+        title_ = title;
+        setAccessibleName(title_);
+        Q_EMIT applicationTitleChanged(title_);
+    }
+
+    // The old screen may be the one whose menu asked for the change and still be inside that call:
+    // it goes on the next turn of the event loop, out of sight until then.
+    if (QWidget* old = home_.data()) {
+        old->hide();
+        layout()->removeWidget(old);
+        old->deleteLater();
+    }
+    home_ = createHomeScreen(*state_, this);
+    layout()->addWidget(home_);
+    Q_EMIT rebuilt();
+}
+
+void AppRoot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), currentThemeColors().background);
+}
+
+} // namespace covenly

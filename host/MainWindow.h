@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+namespace covenly {
+
+// The program's one top-level window. It is created hidden at its initial outer rectangle and shown,
+// normal and not maximised, only once the application root is inside it and laid out, so the first
+// frame the user sees is a finished one.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The initial outer rectangle in logical pixels, frame included.
+    static QRect initialFrame();
+
+    MainWindow();
+
+    // Creates the native window, still hidden, at the initial rectangle. False when the platform could
+    // not create it.
+    bool createHidden();
+
+    // Puts the application root into the window and shows the window.
+    void reveal(std::unique_ptr<QWidget> root);
+
+    QWidget* root() const { return root_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void placeAt(const QRect& frame);
+
+    QWidget* root_ = nullptr;
+    // The margins the current client rectangle was computed with. Some window managers report the
+    // frame only after the window is shown; the rectangle is computed again when they do.
+    QMargins placedWithMargins_;
+    bool followFrameMargins_ = false;
+};
+
+} // namespace covenly

@@ -1,0 +1,24 @@
+#include "WindowPlacement.h"
+
+#include <shellscalingapi.h>
+
+namespace covenly {
+
+unsigned MonitorDpiNear(LogicalPoint point) {
+    const HMONITOR monitor = MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
+    UINT dpiX = 96;
+    UINT dpiY = 96;
+    if (monitor == nullptr || GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK ||
+        dpiX == 0) {
+        return 96;
+    }
+    return dpiX;
+}
+
+bool PlaceTopLevelWindow(HWND window, LogicalPoint origin, LogicalSize size) {
+    const PixelRect rect = ScaleWindowRect(origin, size, MonitorDpiNear(origin));
+    return SetWindowPos(window, nullptr, rect.x, rect.y, rect.width, rect.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
+
+} // namespace covenly
