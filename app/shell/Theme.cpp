@@ -272,6 +272,11 @@ QProgressBar { border: none; background: %3; max-height: 4px; border-radius: 2px
 QProgressBar::chunk { background: %4; border-radius: 2px; }
 )"_s.arg(css(withAlpha(c.onSurface, 0.25)), css(withAlpha(c.onSurface, 0.4)), css(c.secondaryContainer),
          css(c.primary));
+    // The editors inside the outlined fields draw only their text: the field paints the outline and
+    // the label, which rests where the text goes.
+    // Matched by a property: a type selector with the field's namespaced class name never matches.
+    s += u"QLineEdit[bareEditor=\"true\"], QPlainTextEdit[bareEditor=\"true\"] { background: "
+         u"transparent; border: none; padding: 0; margin: 0; }\n"_s;
     return s;
 }
 

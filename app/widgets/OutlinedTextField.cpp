@@ -25,6 +25,7 @@ constexpr int kLineEditMargin = 2;
 
 // The inner editors draw nothing but their text: the field paints the outline and the label.
 void makeBare(QWidget* editor) {
+    editor->setProperty("bareEditor", true); // the theme's style sheet keeps it transparent
     editor->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor->setAutoFillBackground(false);
     QPalette p = editor->palette();

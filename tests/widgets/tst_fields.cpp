@@ -63,6 +63,8 @@ private Q_SLOTS:
 
     void labelFloatsWhileFocusedOrFilled_data();
     void labelFloatsWhileFocusedOrFilled();
+    void restingLabelIsVisibleInAnEmptyField_data();
+    void restingLabelIsVisibleInAnEmptyField();
     void hintShowsOnlyWhenFocused();
     void textEditedReportsUserEditsOnly_data();
     void textEditedReportsUserEditsOnly();
@@ -103,6 +105,26 @@ void TestFields::labelFloatsWhileFocusedOrFilled() {
     QVERIFY(!field->isLabelFloating());
     field->setText(u"Stored"_s);
     QVERIFY(field->isLabelFloating());
+}
+
+void TestFields::restingLabelIsVisibleInAnEmptyField_data() { labelFloatsWhileFocusedOrFilled_data(); }
+
+// The inner editor covers the place where the label rests; it must not paint over it.
+void TestFields::restingLabelIsVisibleInAnEmptyField() {
+    QFETCH(int, lines);
+    auto* field = new OutlinedTextField({.label = u"Agreement title"_s, .lines = lines});
+    Host host(field);
+    host.other->setFocus();
+    QTRY_VERIFY(!field->editor()->hasFocus());
+    const QImage image = field->grab().toImage();
+    const QRect inner = field->editor()->geometry();
+    const QColor label = currentThemeColors().onSurfaceVariant;
+    int labelPixels = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (qAbs(QColor(image.pixel(x, y)).lightness() - label.lightness()) < 40)
+                ++labelPixels;
+    QVERIFY2(labelPixels > 20, "the resting label is hidden behind the editor");
 }
 
 void TestFields::hintShowsOnlyWhenFocused() {
