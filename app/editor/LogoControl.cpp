@@ -1,0 +1,133 @@
+#include "editor/LogoControl.h"
+
+#include "editor/FileDialogs.h"
+#include "editor/LogoLog.h"
+#include "editor/LogoRowLayout.h"
+#include "editor/PrepareLogo.h"
+#include "l10n/UiText.h"
+#include "widgets/Buttons.h"
+#include "widgets/Snackbar.h"
+#include "widgets/TextRole.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+
+namespace {
+
+constexpr int kRowSpacing = 8;
+
+} // namespace
+
+QStringList LogoControl::pickerExtensions() {
+    return {u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s};
+}
+
+LogoControl::LogoControl(AppState& state, FileDialogs& dialogs, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , dialogs_(dialogs)
+    , listener_(state, [this] { refresh(); }) {
+    setObjectName(u"logoControl"_s);
+    auto* row = new WrapRowLayout(this, kRowSpacing);
+
+    pick_ = new Button(uiText(u"Add logo"_s), ButtonKind::Outlined, u"image"_s, this);
+    pick_->setObjectName(u"logoPick"_s);
+    connect(pick_, &QPushButton::clicked, this, &LogoControl::pickLogo);
+    row->addWidget(pick_);
+
+    remove_ = new Button(uiText(u"Remove logo"_s), ButtonKind::Text, QString(), this);
+    remove_->setObjectName(u"logoRemove"_s);
+    connect(remove_, &QPushButton::clicked, this, &LogoControl::removeLogo);
+    row->addWidget(remove_);
+
+    caption_ = makeLabel(uiText(u"PNG, JPG or WebP, up to 150 KB"_s), TextRole::Secondary, this);
+    caption_->setWordWrap(false);
+    row->addWidget(caption_);
+
+    refresh();
+}
+
+LogoControl::~LogoControl() = default;
+
+void LogoControl::refresh() {
+    const bool hasLogo = !state_.currentContract.logo.isEmpty();
+    pick_->setText(hasLogo ? uiText(u"Replace logo"_s) : uiText(u"Add logo"_s));
+    remove_->setVisible(hasLogo);
+}
+
+void LogoControl::removeLogo() {
+    state_.currentContract.logo.clear();
+    state_.scheduleSave();
+}
+
+void LogoControl::pickLogo() {
+    // Every continuation runs on this control's thread and is dropped once the control is gone, so a
+    // message never reaches a closed screen.
+    QFuture<std::optional<PlatformFile>> picked;
+    try {
+        picked = dialogs_.pickFile(pickerExtensions(), FileType::Custom);
+    } catch (const std::exception& error) {
+        qCWarning(lcLogo) << "logo dialog failed:" << error.what();
+        Q_EMIT pickingFinished();
+        return;
+    }
+    picked
+        .then(this,
+              [this](const std::optional<PlatformFile>& file) {
+                  if (!file) {
+                      Q_EMIT pickingFinished(); // cancelled
+                      return;
+                  }
+                  const QString path = file->path();
+                  file->size()
+                      .then(this,
+                            [this, path](qint64 size) {
+                                if (size > kMaxLogoFileBytes) {
+                                    showMessage(uiText(u"Logo must be 150 KB or smaller."_s));
+                                    Q_EMIT pickingFinished();
+                                    return;
+                                }
+                                readPicked(path);
+                            })
+                      .onFailed(this, [this, path] {
+                          // A size the file system cannot tell is no reason to stop.
+                          readPicked(path);
+                      });
+              })
+        .onFailed(this, [this](const std::exception& error) {
+            qCWarning(lcLogo) << "logo dialog failed:" << error.what();
+            Q_EMIT pickingFinished();
+        });
+}
+
+void LogoControl::readPicked(const QString& path) {
+    PlatformFile(path)
+        .readAll()
+        .then(this, [this](const QByteArray& bytes) { prepare(bytes); })
+        .onFailed(this, [this](const std::exception& error) {
+            qCWarning(lcLogo) << "logo file unreadable:" << error.what();
+            Q_EMIT pickingFinished();
+        });
+}
+
+void LogoControl::prepare(const QByteArray& bytes) {
+    prepareLogo(bytes).then(this, [this](const LogoResult& result) {
+        if (result.accepted()) {
+            state_.currentContract.logo = *result.base64;
+            state_.scheduleSave();
+        } else {
+            // The messages of the shrinking are shown in English.
+            showMessage(result.message);
+        }
+        Q_EMIT pickingFinished();
+    });
+}
+
+void LogoControl::showMessage(const QString& text) {
+    Snackbar::show(window(), text);
+}
+
+} // namespace covenly

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shell/AppState.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace covenly {
+
+class FileDialogs;
+
+// The logo of the user's business, at the end of the Party A card: "Add logo" / "Replace logo", "Remove
+// logo" while a logo is set, and the caption naming the accepted files. Picking a file reads it, checks
+// its size and shrinks it on a worker thread; a refused file is explained by a transient message at the
+// bottom of the window. The control follows the state by itself.
+class LogoControl : public QWidget {
+    Q_OBJECT
+
+public:
+    // The extensions the open dialog offers, in this order.
+    static QStringList pickerExtensions();
+
+    // dialogs: where the user picks the file (not owned; it must outlive the control).
+    LogoControl(AppState& state, FileDialogs& dialogs, QWidget* parent = nullptr);
+    ~LogoControl() override;
+
+    QPushButton* pickButton() const { return pick_; }
+    QPushButton* removeButton() const { return remove_; }
+    QLabel* caption() const { return caption_; }
+
+public Q_SLOTS:
+    // The picking flow of "Add logo" / "Replace logo"; it returns at once.
+    void pickLogo();
+    // "Remove logo".
+    void removeLogo();
+
+Q_SIGNALS:
+    // A picking flow ended, whatever its outcome (stored, refused, cancelled or failed).
+    void pickingFinished();
+
+private:
+    void refresh();
+    void readPicked(const QString& path);
+    void prepare(const QByteArray& bytes);
+    void showMessage(const QString& text);
+
+    AppState& state_;
+    FileDialogs& dialogs_;
+    QPushButton* pick_;
+    QPushButton* remove_;
+    QLabel* caption_;
+    AppStateListener listener_;
+};
+
+} // namespace covenly

@@ -1,0 +1,499 @@
+#include "LogoFixtures.h"
+#include "export/FakeFileDialogs.h"
+#include "pdf/PdfReadBack.h"
+#include "storage/StoreTestSupport.h"
+
+#include "editor/LogoControl.h"
+#include "editor/PrepareLogo.h"
+#include "pdf/ContractPdf.h"
+#include "pdf/PdfFontSet.h"
+#include "shell/AppState.h"
+#include "shell/Theme.h"
+#include "widgets/Snackbar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace covenly;
+using namespace covenly::test;
+using namespace covenly::testing;
+
+namespace {
+
+LogoResult prepared(const QByteArray& bytes) {
+    QFuture<LogoResult> future = prepareLogo(bytes);
+    if (!settle(future)) {
+        return {std::nullopt, u"timed out"_s};
+    }
+    return future.result();
+}
+
+// Every row of the PNG's image data uses the Paeth filter, and the stream says it was deflated at the
+// highest level.
+bool paethAtLevel9(const QByteArray& png, const QImage& image, int bytesPerPixel) {
+    QByteArray idat;
+    for (const auto& [type, data] : pngChunks(png)) {
+        if (type == "IDAT") {
+            idat += data;
+        }
+    }
+    if (idat.size() < 2 || (quint8(idat[1]) >> 6) != 3) {
+        return false;
+    }
+    const qsizetype rowBytes = 1 + qsizetype(image.width()) * bytesPerPixel;
+    const QByteArray raw = qUncompress(bigEndian32(quint32(rowBytes * image.height())) + idat);
+    if (raw.size() != rowBytes * image.height()) {
+        return false;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        if (raw[y * rowBytes] != 4) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QImage transparentBadge(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(200, 30, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, width - 8, height - 8), 12, 12);
+    painter.setBrush(QColor(20, 60, 220, 160));
+    painter.drawEllipse(QRectF(width / 2.0, 8, height - 16, height - 16));
+    return image;
+}
+
+bool sameArgb(const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestLogo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        useProductNames();
+        registerInterfaceFonts();
+        applyTheme(*qApp, false);
+    }
+    void init() {
+        clearStoreFolder();
+        state = std::make_unique<AppState>();
+        QVERIFY(folder.isValid());
+    }
+    void cleanup() {
+        window.reset();
+        state.reset();
+    }
+
+    void acceptedFormats_data();
+    void acceptedFormats();
+    void transparentPngKeptAsPng();
+    void photoShrunkToLongerSide600();
+    void fileByteLimit_data();
+    void fileByteLimit();
+    void pixelLimitFromHeader_data();
+    void pixelLimitFromHeader();
+    void transparencyNeverStoredAsJpeg();
+    void exifOrientationStoredUpright();
+    void unusableFilesRefused_data();
+    void unusableFilesRefused();
+    void damageFoundWhateverTheLoggingRules();
+
+    void pickStoresReplacesAndRemoves();
+    void refusedFilesShowMessage_data();
+    void refusedFilesShowMessage();
+    void cancelledPickChangesNothing();
+    void closedControlShowsNoMessage();
+
+    void storedLogoPrintsInAgreementHeader();
+
+private:
+    LogoControl* showControl(FileDialogs& dialogs) {
+        window = std::make_unique<QWidget>();
+        window->resize(520, 200);
+        auto* control = new LogoControl(*state, dialogs, window.get());
+        control->setGeometry(10, 10, 500, 60);
+        window->show();
+        return control;
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        return writeRaw(path, bytes) ? path : QString();
+    }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> window;
+    QTemporaryDir folder;
+};
+
+void TestLogo::transparentPngKeptAsPng() {
+    const QImage source = transparentBadge(120, 60);
+    const LogoResult result = prepared(encodeImage(source, "png"));
+    QVERIFY2(result.accepted(), qPrintable(result.message));
+    const auto stored = decodeStored(*result.base64);
+    QVERIFY(stored);
+    QCOMPARE(stored->format, "png"_ba);
+    QCOMPARE(stored->image.size(), QSize(120, 60));
+    QVERIFY(stored->image.hasAlphaChannel());
+    QVERIFY(sameArgb(stored->image, source)); // lossless, alpha included
+    QVERIFY(paethAtLevel9(stored->bytes, stored->image, 4));
+}
+
+void TestLogo::acceptedFormats_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QImage>("expected");
+    QTest::addColumn<int>("pngColourType"); // 0 grey, 2 RGB, 6 RGBA
+    QImage logo(90, 45, QImage::Format_RGB32);
+    logo.fill(QColor(0x0f, 0x76, 0x6e));
+    QPainter(&logo).fillRect(10, 10, 30, 20, QColor(250, 250, 250));
+    QImage grey = logo.convertToFormat(QImage::Format_Grayscale8);
+    QImage indexed = logo.convertToFormat(QImage::Format_Indexed8);
+
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(95);
+        writer.write(photoLike(300, 200));
+    }
+    QVERIFY(progressive.count(QByteArray("\xFF\xDA", 2)) > 1);
+
+    QTest::newRow("PNG") << encodeImage(logo, "png") << logo << 2;
+    QTest::newRow("grey PNG") << encodeImage(grey, "png") << grey << 0;
+    QTest::newRow("indexed PNG") << encodeImage(indexed, "png") << logo << 2;
+    QTest::newRow("lossless WebP") << encodeImage(logo, "webp", 100) << logo << 2;
+    QTest::newRow("transparent lossless WebP")
+        << encodeImage(transparentBadge(90, 45), "webp", 100) << transparentBadge(90, 45) << 6;
+    QTest::newRow("JPEG") << encodeImage(logo, "jpeg", 95) << QImage() << 2;
+    QTest::newRow("progressive JPEG") << progressive << QImage() << 2;
+}
+
+void TestLogo::acceptedFormats() {
+    QFETCH(QByteArray, file);
+    QFETCH(QImage, expected);
+    QFETCH(int, pngColourType);
+    const LogoResult result = prepared(file);
+    QVERIFY2(result.accepted(), qPrintable(result.message));
+    const auto stored = decodeStored(*result.base64);
+    QVERIFY(stored);
+    // Small images fit as PNG, which keeps them exactly.
+    QCOMPARE(stored->format, "png"_ba);
+    QCOMPARE(quint8(pngChunks(stored->bytes).first().second.at(9)), quint8(pngColourType));
+    if (!expected.isNull()) {
+        QVERIFY(sameArgb(stored->image, expected));
+    }
+}
+
+void TestLogo::photoShrunkToLongerSide600() {
+    const QImage photo = photoLike(3000, 2000);
+    QByteArray jpeg;
+    for (int quality = 70; quality > 10; quality -= 5) {
+        jpeg = encodeImage(photo, "jpeg", quality);
+        if (jpeg.size() <= 140'000) {
+            break;
+        }
+    }
+    QVERIFY2(jpeg.size() <= 140'000, qPrintable(QString::number(jpeg.size())));
+
+    const LogoResult result = prepared(jpeg);
+    QVERIFY2(result.accepted(), qPrintable(result.message));
+    const auto stored = decodeStored(*result.base64);
+    QVERIFY(stored);
+    QCOMPARE(stored->image.size(), QSize(600, 400));
+    QVERIFY(stored->bytes.size() <= kMaxStoredLogoBytes);
+    // Its PNG does not fit, so it is kept as a JPEG.
+    QCOMPARE(stored->format, "jpeg"_ba);
+}
+
+void TestLogo::fileByteLimit_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("153,600 bytes") << qsizetype(153'600) << true;
+    QTest::newRow("153,601 bytes") << qsizetype(153'601) << false;
+}
+
+void TestLogo::fileByteLimit() {
+    QFETCH(qsizetype, size);
+    QFETCH(bool, accepted);
+    const QByteArray file = pngPaddedTo(encodeImage(transparentBadge(64, 32), "png"), size);
+    QCOMPARE(file.size(), size);
+    const LogoResult result = prepared(file);
+    QCOMPARE(result.accepted(), accepted);
+    QCOMPARE(result.message, accepted ? QString() : u"Logo must be 150 KB or smaller."_s);
+}
+
+void TestLogo::pixelLimitFromHeader_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("accepted");
+    QImage grey(5000, 5000, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QTest::newRow("5000 x 5000") << encodeImage(grey, "png") << true;
+    grey = QImage(5001, 5000, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QByteArray over = encodeImage(grey, "png");
+    QVERIFY(over.size() < kMaxLogoFileBytes);
+    QTest::newRow("5001 x 5000") << over << false;
+
+    // Headers that claim far more than their data holds: refused before anything is decoded.
+    const QByteArray smallPng = encodeImage(transparentBadge(40, 20), "png");
+    QTest::newRow("PNG claiming 100000 x 100000") << pngWithDeclaredSize(smallPng, 100'000, 100'000) << false;
+    QTest::newRow("PNG claiming 2^31-1 x 1") << pngWithDeclaredSize(smallPng, 0x7FFFFFFF, 1) << false;
+    const QByteArray smallJpeg = encodeImage(photoLike(64, 48), "jpeg", 80);
+    QTest::newRow("JPEG claiming 60000 x 60000") << jpegWithDeclaredSize(smallJpeg, 60'000, 60'000) << false;
+    // A lossy WebP frame header: 14-bit width and height after the frame tag and the start code.
+    QByteArray bigWebp = encodeImage(photoLike(64, 48), "webp", 80);
+    QVERIFY(bigWebp.mid(12, 4) == "VP8 ");
+    qToLittleEndian(quint16(16383), bigWebp.data() + 26);
+    qToLittleEndian(quint16(16383), bigWebp.data() + 28);
+    QTest::newRow("WebP claiming 16383 x 16383") << bigWebp << false;
+}
+
+void TestLogo::pixelLimitFromHeader() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, accepted);
+    const LogoResult result = prepared(file);
+    QCOMPARE(result.accepted(), accepted);
+    if (accepted) {
+        QCOMPARE(decodeStored(*result.base64)->image.size(), QSize(600, 600));
+    } else {
+        QCOMPARE(result.message, u"Use a PNG, JPG or WebP logo."_s);
+    }
+}
+
+void TestLogo::transparencyNeverStoredAsJpeg() {
+    // A photograph with a soft transparent edge: as an opaque image it would be kept as a 600-pixel JPEG.
+    QImage photo = photoLike(1200, 800, 11).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 255 * x / photo.width());
+        }
+    }
+    const QByteArray webp = encodeImage(photo, "webp", 60);
+    QVERIFY2(webp.size() <= kMaxLogoFileBytes, qPrintable(QString::number(webp.size())));
+
+    const LogoResult opaque = prepared(encodeImage(photo.convertToFormat(QImage::Format_RGB32), "webp", 60));
+    QVERIFY(opaque.accepted());
+    QCOMPARE(decodeStored(*opaque.base64)->format, "jpeg"_ba);
+
+    const LogoResult result = prepared(webp);
+    QVERIFY2(result.accepted(), qPrintable(result.message));
+    const auto stored = decodeStored(*result.base64);
+    QCOMPARE(stored->format, "png"_ba);
+    QVERIFY(stored->image.hasAlphaChannel());
+    QVERIFY(stored->image.width() < 600);                            // smaller rather than opaque
+    QCOMPARE(stored->image.height(), stored->image.width() * 2 / 3); // both sides rounded down
+}
+
+void TestLogo::exifOrientationStoredUpright() {
+    // Stored sideways: red on the left, blue on the right; orientation 6 turns it a quarter clockwise.
+    QImage sideways(80, 40, QImage::Format_RGB32);
+    sideways.fill(Qt::blue);
+    QPainter(&sideways).fillRect(0, 0, 40, 40, Qt::red);
+    const LogoResult result = prepared(jpegWithOrientation(sideways, 6));
+    QVERIFY2(result.accepted(), qPrintable(result.message));
+    const auto stored = decodeStored(*result.base64);
+    QVERIFY(stored);
+    QCOMPARE(stored->image.size(), QSize(40, 80));
+    const QColor top = stored->image.pixelColor(20, 10);
+    const QColor bottom = stored->image.pixelColor(20, 70);
+    QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+    // Re-encoded without the tag, so no reader turns it a second time.
+    QByteArray bytes = stored->bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QCOMPARE(reader.transformation(), QImageIOHandler::TransformationNone);
+}
+
+void TestLogo::unusableFilesRefused_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QImage picture = photoLike(240, 160, 3);
+    const QByteArray png = encodeImage(picture, "png");
+    const QByteArray jpeg = encodeImage(picture, "jpeg", 90);
+    const QByteArray webp = encodeImage(picture, "webp", 80);
+    QVERIFY(png.startsWith("\x89PNG") && jpeg.startsWith("\xFF\xD8") && webp.mid(8, 4) == "WEBP");
+
+    QTest::newRow("GIF") << tinyGif();
+    QTest::newRow("BMP") << encodeImage(picture, "bmp").left(100'000);
+    QTest::newRow("not an image") << QByteArray("just some text, not a picture at all");
+    QTest::newRow("empty") << QByteArray();
+
+    QTest::newRow("PNG truncated") << png.left(png.size() / 2);
+    QTest::newRow("PNG image data damaged") << damaged(png, png.size() / 2, 16);
+    QTest::newRow("PNG header chunk damaged") << damaged(png, 18, 2, 0x01);
+
+    QTest::newRow("JPEG truncated") << jpeg.left(jpeg.size() * 2 / 3);
+    QTest::newRow("JPEG without its end") << jpeg.left(jpeg.size() - 2);
+    // The decoder stops at a marker in the middle of the image data and reports damage.
+    QByteArray cut = jpeg;
+    cut.replace(jpeg.size() / 2, 2, QByteArray("\xFF\xD9", 2));
+    QTest::newRow("JPEG image data damaged") << cut;
+    const QByteArray manyScans = jpegWithRepeatedScan(encodeImage(photoLike(16, 16), "jpeg", 50), 2000);
+    QVERIFY(manyScans.size() <= kMaxLogoFileBytes);
+    QTest::newRow("JPEG with 2,000 scans") << manyScans;
+    QTest::newRow("JPEG tables damaged") << damaged(jpeg, 20, 60, 0x00);
+
+    QTest::newRow("WebP truncated") << webp.left(webp.size() / 2);
+    QByteArray badChunk = webp;
+    qToLittleEndian(quint32(0x7FFFFFF0), badChunk.data() + 16); // the image chunk's length
+    QTest::newRow("WebP chunk length damaged") << badChunk;
+    QTest::newRow("WebP frame header damaged") << damaged(webp, 23, 3, 0x00);
+}
+
+void TestLogo::unusableFilesRefused() {
+    QFETCH(QByteArray, file);
+    const LogoResult result = prepared(file);
+    QVERIFY(!result.accepted());
+    QCOMPARE(result.message, u"Use a PNG, JPG or WebP logo."_s);
+}
+
+void TestLogo::damageFoundWhateverTheLoggingRules() {
+    // The JPEG decoder reports this damage only through its logging category.
+    QByteArray jpeg = encodeImage(photoLike(240, 160, 3), "jpeg", 90);
+    jpeg.replace(jpeg.size() / 2, 2, QByteArray("\xFF\xD9", 2));
+    QLoggingCategory::setFilterRules(u"qt.gui.imageio.*=false"_s);
+    const LogoResult result = prepared(jpeg);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(result.message, u"Use a PNG, JPG or WebP logo."_s);
+}
+
+void TestLogo::pickStoresReplacesAndRemoves() {
+    FakeFileDialogs dialogs;
+    dialogs.chosenPath = writeFile(u"badge.webp"_s, encodeImage(transparentBadge(120, 60), "webp", 100));
+    LogoControl* control = showControl(dialogs);
+    QCOMPARE(control->pickButton()->text(), u"Add logo"_s);
+    QVERIFY(control->removeButton()->isHidden());
+    QCOMPARE(control->caption()->text(), u"PNG, JPG or WebP, up to 150 KB"_s);
+
+    QSignalSpy finished(control, &LogoControl::pickingFinished);
+    QTest::mouseClick(control->pickButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls[0].options.type, FileType::Custom);
+    QCOMPARE(dialogs.calls[0].options.allowedExtensions,
+             QStringList({u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s}));
+
+    const auto stored = decodeStored(state->currentContract.logo);
+    QVERIFY(stored);
+    QCOMPARE(stored->format, "png"_ba);
+    QCOMPARE(stored->image.size(), QSize(120, 60));
+    QCOMPARE(state->statusMessage, u"Saving…"_s);
+    QCOMPARE(control->pickButton()->text(), u"Replace logo"_s);
+    QVERIFY(!control->removeButton()->isHidden());
+    QVERIFY(!Snackbar::current(window.get()));
+
+    // One line while there is room, wrapping when there is not.
+    QTRY_COMPARE(control->caption()->y() > control->pickButton()->geometry().bottom(), false);
+    control->resize(300, control->heightForWidth(300));
+    QTRY_VERIFY(control->caption()->y() > control->pickButton()->geometry().bottom());
+    QCOMPARE(control->heightForWidth(300), control->caption()->geometry().bottom() + 1);
+
+    QTest::mouseClick(control->removeButton(), Qt::LeftButton);
+    QVERIFY(state->currentContract.logo.isEmpty());
+    QCOMPARE(control->pickButton()->text(), u"Add logo"_s);
+    QVERIFY(control->removeButton()->isHidden());
+}
+
+void TestLogo::refusedFilesShowMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("GIF named .png") << u"logo.png"_s << tinyGif() << u"Use a PNG, JPG or WebP logo."_s;
+    QTest::newRow("reported size over the limit")
+        << u"big.png"_s << pngPaddedTo(encodeImage(transparentBadge(64, 32), "png"), 153'601)
+        << u"Logo must be 150 KB or smaller."_s;
+}
+
+void TestLogo::refusedFilesShowMessage() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    state->currentContract.logo = u"iVBORw0KGgo="_s;
+    FakeFileDialogs dialogs;
+    dialogs.chosenPath = writeFile(name, bytes);
+    LogoControl* control = showControl(dialogs);
+    QSignalSpy finished(control, &LogoControl::pickingFinished);
+    control->pickButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+
+    QCOMPARE(state->currentContract.logo, u"iVBORw0KGgo="_s);
+    Snackbar* shown = Snackbar::current(window.get());
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), message);
+}
+
+void TestLogo::cancelledPickChangesNothing() {
+    FakeFileDialogs dialogs; // answers as a cancel does
+    LogoControl* control = showControl(dialogs);
+    QSignalSpy finished(control, &LogoControl::pickingFinished);
+    control->pickButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(state->currentContract.logo.isEmpty());
+    QVERIFY(state->statusMessage.isEmpty());
+    QVERIFY(!Snackbar::current(window.get()));
+}
+
+void TestLogo::closedControlShowsNoMessage() {
+    FakeFileDialogs dialogs;
+    dialogs.holdAnswer = true;
+    LogoControl* control = showControl(dialogs);
+    control->pickButton()->click();
+    delete control; // the screen closes while the dialog is open
+    dialogs.answer(writeFile(u"logo.png"_s, tinyGif()));
+    QTest::qWait(300);
+    QVERIFY(!Snackbar::current(window.get()));
+    QVERIFY(state->currentContract.logo.isEmpty());
+}
+
+void TestLogo::storedLogoPrintsInAgreementHeader() {
+    QImage red(120, 60, QImage::Format_RGB32);
+    red.fill(QColor(230, 20, 20));
+    const LogoResult result = prepared(encodeImage(red, "png"));
+    QVERIFY(result.accepted());
+
+    QFuture<PdfFontSet> fonts = loadPdfFonts();
+    QVERIFY(settle(fonts));
+    ContractRecord record = state->currentContract;
+    auto redPixelsInHeader = [&](const ContractRecord& r) {
+        QFuture<QByteArray> pdf = buildContractPdf(r, fonts.result());
+        if (!settle(pdf)) {
+            return -1;
+        }
+        const QImage page = renderPage(pdf.result(), 0, 1.0).convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < page.height() / 4; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        }
+        return count;
+    };
+    QCOMPARE(redPixelsInHeader(record), 0);
+    record.logo = *result.base64;
+    QVERIFY(redPixelsInHeader(record) > 500);
+
+    QFuture<QByteArray> pdf = buildContractPdf(record, fonts.result());
+    QVERIFY(settle(pdf));
+    const QStringList images = pdfImages(pdf.result());
+    QVERIFY2(std::any_of(images.begin(), images.end(),
+                         [](const QString& line) { return line.simplified().contains(u" 120 60 "_s); }),
+             qPrintable(images.join(u'\n')));
+}
+
+QTEST_MAIN(TestLogo)
+#include "tst_logo.moc"
