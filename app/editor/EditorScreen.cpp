@@ -1,0 +1,226 @@
+#include "editor/EditorScreen.h"
+
+#include "editor/EditorForm.h"
+#include "editor/PreviewPage.h"
+#include "editor/SavedContractsPanel.h"
+#include "l10n/UiText.h"
+#include "preview/PreviewPane.h"
+#include "shell/HeaderBar.h"
+#include "shell/Theme.h"
+#include "widgets/BottomSheet.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The line between the form and the preview, in the theme's divider colour.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(u"editorDivider"_s);
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), currentThemeColors().outlineVariant);
+    }
+};
+
+// The widgets Tab stops at, in the order of the layouts (the reading order), below `widget`.
+void collectFocusChain(QWidget* widget, QList<QWidget*>& out);
+
+void collectLayout(QLayout* layout, QList<QWidget*>& out, QSet<QObject*>& seen) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            seen.insert(w);
+            collectFocusChain(w, out);
+        } else if (QLayout* inner = item->layout()) {
+            collectLayout(inner, out, seen);
+        }
+    }
+}
+
+void collectFocusChain(QWidget* widget, QList<QWidget*>& out) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+        out.append(widget);
+    }
+    QSet<QObject*> seen;
+    if (QLayout* layout = widget->layout()) {
+        collectLayout(layout, out, seen);
+    }
+    // Widgets placed without a layout (editors inside fields, a scroll area's column) follow in the
+    // order they were made.
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isWindow() && !seen.contains(w)) {
+            collectFocusChain(w, out);
+        }
+    }
+}
+
+// Closes the preview page when the window grows wide enough to show the preview beside the form.
+class PreviewPageCloser : public QObject {
+public:
+    explicit PreviewPageCloser(PreviewPageStack* stack)
+        : QObject(stack)
+        , stack_(stack) {
+        stack->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == stack_ && event->type() == QEvent::Resize && stack_->isPreviewOpen() &&
+            EditorScreen::isWideWidth(stack_->width())) {
+            stack_->closePreview();
+        }
+        return false;
+    }
+
+private:
+    PreviewPageStack* stack_;
+};
+
+} // namespace
+
+EditorScreen::EditorScreen(AppState& state, QWidget* parent)
+    : QWidget(parent)
+    , state_(state) {
+    setObjectName(u"editorScreen"_s);
+    wide_ = isWideWidth(parent ? parent->width() : width());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    header_ = new HeaderBar(topActions(), wide_, this);
+    column->addWidget(header_);
+
+    body_ = new QHBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    form_ = new EditorForm(state_, wide_, this);
+    connect(form_, &EditorForm::previewRequested, this, &EditorScreen::previewRequested);
+    body_->addWidget(form_);
+    divider_ = new Divider(this);
+    body_->addWidget(divider_);
+    column->addLayout(body_, 1);
+
+    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveKey, &QShortcut::activated, this, &EditorScreen::save);
+    auto* newKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newKey, &QShortcut::activated, this, &EditorScreen::startNew);
+
+    applyWidth(-1);
+    // Registered after the cards, so that it runs once they have built their new inputs.
+    listener_.emplace(state_, [this] {
+        if (state_.revision != orderedRevision_) {
+            orderFocusChain();
+        }
+    });
+    orderFocusChain();
+}
+
+EditorScreen::~EditorScreen() {
+    if (sheet_) {
+        sheet_->dismiss();
+    }
+}
+
+QList<TopAction> EditorScreen::topActions() {
+    // The descriptions are the "More" menu's rows and are shown as built.
+    return {
+        {uiText(u"Sample"_s), [this] { state_.loadSample(); }, {}, u"Load sample"_s},
+        {uiText(u"New"_s), [this] { startNew(); }, u"note_add"_s, u"New contract"_s},
+        {uiText(u"Save"_s), [this] { save(); }, u"save"_s, u"Save on this device"_s},
+        {uiText(u"Saved"_s), [this] { openSavedContracts(); }, u"history"_s, u"Saved contracts"_s},
+    };
+}
+
+void EditorScreen::save() {
+    if (!sheet_) {
+        state_.saveToHistory(false);
+    }
+}
+
+void EditorScreen::startNew() {
+    if (!sheet_) {
+        state_.startNewContract();
+    }
+}
+
+BottomSheet* EditorScreen::openSavedContracts() {
+    if (!sheet_) {
+        sheet_ = SavedContractsPanel::openSheet(state_, this);
+    }
+    return sheet_;
+}
+
+void EditorScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyWidth(event->size().width());
+}
+
+void EditorScreen::applyWidth(int width) {
+    const bool wide = width < 0 ? wide_ : isWideWidth(width);
+    const bool changed = wide != wide_;
+    wide_ = wide;
+    header_->setWide(wide_);
+    form_->setWide(wide_);
+    if (wide_) {
+        form_->setFixedWidth(kFormWidth);
+        divider_->show();
+        if (!pane_) {
+            pane_ = new PreviewPane(state_, this);
+            pane_->setObjectName(u"previewPane"_s);
+            body_->addWidget(pane_, 1);
+        }
+    } else {
+        form_->setMinimumWidth(0);
+        form_->setMaximumWidth(QWIDGETSIZE_MAX);
+        divider_->hide();
+        if (pane_) {
+            // The preview shows on its own page in this layout; the pane beside the form goes.
+            body_->removeWidget(pane_);
+            pane_->hide();
+            pane_->deleteLater();
+            pane_ = nullptr;
+        }
+    }
+    if (changed) {
+        orderFocusChain();
+    }
+}
+
+void EditorScreen::orderFocusChain() {
+    orderedRevision_ = state_.revision;
+    QList<QWidget*> chain;
+    collectFocusChain(this, chain);
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+QWidget* createEditorHome(AppState& state, QWidget* parent) {
+    auto* editor = new EditorScreen(state);
+    auto* stack = new PreviewPageStack(state, editor, parent);
+    stack->setObjectName(u"homeScreen"_s);
+    QObject::connect(editor, &EditorScreen::previewRequested, stack, &PreviewPageStack::openPreview);
+    new PreviewPageCloser(stack);
+    return stack;
+}
+
+} // namespace covenly

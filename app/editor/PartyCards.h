@@ -1,0 +1,38 @@
+#pragma once
+
+#include "editor/EditorFormCard.h"
+
+namespace covenly {
+
+class LogoControl;
+
+// "Party A (you)": the user's own business, followed by its logo.
+class PartyACard : public EditorFormCard {
+    Q_OBJECT
+
+public:
+    explicit PartyACard(AppState& state, QWidget* parent = nullptr);
+
+    LogoControl* logoControl() const { return logo_; }
+
+protected:
+    void buildInputs(QWidget* host, QVBoxLayout* layout) override;
+    std::optional<QByteArray> structureKey() const override { return QByteArray(); }
+
+private:
+    LogoControl* logo_ = nullptr;
+};
+
+// "Party B (client)".
+class PartyBCard : public EditorFormCard {
+    Q_OBJECT
+
+public:
+    explicit PartyBCard(AppState& state, QWidget* parent = nullptr);
+
+protected:
+    void buildInputs(QWidget* host, QVBoxLayout* layout) override;
+    std::optional<QByteArray> structureKey() const override { return QByteArray(); }
+};
+
+} // namespace covenly

@@ -1,0 +1,168 @@
+#include "editor/StyleCard.h"
+
+#include "editor/EditorFormInputs.h"
+#include "editor/LogoRowLayout.h"
+#include "l10n/UiText.h"
+#include "model/TextRules.h"
+#include "shell/Theme.h"
+#include "widgets/OutlinedTextField.h"
+#include "widgets/SegmentedControl.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kSwatchSpacing = 8;
+constexpr int kHexLength = 7;
+
+QString templateLabel(const QString& english) {
+    // One literal per call keeps the keys visible to the catalogue check.
+    if (english == u"Modern"_s) {
+        return uiText(u"Modern"_s);
+    }
+    if (english == u"Minimal"_s) {
+        return uiText(u"Minimal"_s);
+    }
+    return uiText(u"Classic"_s);
+}
+
+} // namespace
+
+QStringList accentPresets() {
+    return {u"#036efc"_s, u"#0f766e"_s, u"#7c3aed"_s, u"#be123c"_s, u"#b45309"_s, u"#111827"_s};
+}
+
+const QList<TemplateChoice>& templateChoices() {
+    static const QList<TemplateChoice> choices{
+        {u"classic"_s, u"Classic"_s},
+        {u"modern"_s, u"Modern"_s},
+        {u"minimal"_s, u"Minimal"_s},
+    };
+    return choices;
+}
+
+QString effectiveAccent(const QString& stored) {
+    static const QRegularExpression pattern(u"^#[0-9a-fA-F]{6}$"_s);
+    return pattern.match(stored).hasMatch() ? stored.toLower() : u"#036efc"_s;
+}
+
+AccentSwatch::AccentSwatch(const QString& hex, QWidget* parent)
+    : QAbstractButton(parent)
+    , hex_(hex) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(kSize, kSize);
+    // Announced as built, with the colour's own text.
+    setAccessibleName(u"Accent colour "_s + hex);
+    setToolTip(hex);
+}
+
+void AccentSwatch::paintEvent(QPaintEvent*) {
+    const ThemeColors& colors = currentThemeColors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect());
+    if (isChecked()) {
+        // The ring fills the outer 3 pixels; the colour sits inside it with a thin gap of the card colour.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.onSurface);
+        painter.drawEllipse(outer);
+        painter.setBrush(colors.surface);
+        painter.drawEllipse(outer.adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth));
+        painter.setBrush(QColor(hex_));
+        painter.drawEllipse(outer.adjusted(kRingWidth + 2, kRingWidth + 2, -kRingWidth - 2, -kRingWidth - 2));
+    } else {
+        // A colour close to the card's own (the near-black preset on a dark card) gets a hairline edge.
+        const QColor fill(hex_);
+        const bool faint = std::abs(fill.lightnessF() - colors.surface.lightnessF()) < 0.12;
+        painter.setPen(faint ? QPen(colors.outline, 1) : QPen(Qt::NoPen));
+        painter.setBrush(fill);
+        painter.drawEllipse(
+            outer.adjusted(kRingWidth + 0.5, kRingWidth + 0.5, -kRingWidth - 0.5, -kRingWidth - 0.5));
+    }
+    if (hasFocus()) {
+        QPen pen(colors.primary, 2, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(outer.adjusted(1, 1, -1, -1));
+    }
+}
+
+StyleCard::StyleCard(AppState& state, QWidget* parent)
+    : EditorFormCard(state, uiText(u"Style"_s), QString(), parent) {
+    setObjectName(u"styleCard"_s);
+    refresh();
+}
+
+QList<AccentSwatch*> StyleCard::swatches() const {
+    QList<AccentSwatch*> out;
+    for (const QPointer<AccentSwatch>& swatch : swatches_) {
+        if (swatch) {
+            out.append(swatch);
+        }
+    }
+    return out;
+}
+
+void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
+    const ContractRecord& record = state().currentContract;
+
+    QStringList labels;
+    int current = 0;
+    for (int i = 0; i < templateChoices().size(); ++i) {
+        labels.append(templateLabel(templateChoices()[i].label));
+        if (templateChoices()[i].value == record.templateName) {
+            current = i;
+        }
+    }
+    auto* templates = new SegmentedControl(labels, current, host);
+    templates->setObjectName(identity(u"tpl"_s));
+    connect(templates, &SegmentedControl::activated, this, [this](int index) {
+        state().currentContract.templateName = templateChoices().value(index).value;
+        state().scheduleSave();
+    });
+    layout->addWidget(templates);
+
+    auto* swatchHost = new QWidget(host);
+    swatchHost->setObjectName(u"accentSwatches"_s);
+    auto* swatchRow = new WrapRowLayout(swatchHost, kSwatchSpacing);
+    swatches_.clear();
+    for (const QString& hex : accentPresets()) {
+        auto* swatch = new AccentSwatch(hex, swatchHost);
+        connect(swatch, &AccentSwatch::clicked, this, [this, hex] {
+            state().currentContract.accentColor = hex;
+            // The hex input is rebuilt with the new value.
+            state().markRestructured();
+        });
+        swatchRow->addWidget(swatch);
+        swatches_.append(swatch);
+    }
+    layout->addWidget(swatchHost);
+
+    const QString hexLabel = u"Accent colour (hex)"_s;
+    TextInputSpec hex{identity(hexLabel), uiText(u"Accent colour (hex)"_s), record.accentColor,
+                      // The one input stored trimmed: the colour is a code, not prose.
+                      [](ContractRecord& r, const QString& text) { r.accentColor = trimmedText(text); },
+                      uiText(u"#036efc"_s)};
+    hex.maxLength = kHexLength;
+    layout->addWidget(makeTextInput(state(), hex, host));
+}
+
+void StyleCard::updateFromState() {
+    const QString current = effectiveAccent(state().currentContract.accentColor);
+    for (AccentSwatch* swatch : swatches()) {
+        swatch->setChecked(swatch->hex() == current);
+    }
+}
+
+} // namespace covenly

@@ -1,0 +1,191 @@
+#include "editor/VersionsCard.h"
+
+#include "editor/EditorFormInputs.h"
+#include "l10n/UiText.h"
+#include "model/ContractRecord.h"
+#include "shell/Theme.h"
+#include "widgets/Buttons.h"
+#include "widgets/OutlinedTextField.h"
+#include "widgets/TextRole.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kNoteLength = 300;
+constexpr int kSubtitleLines = 2;
+
+// Wrapped text in the secondary style that shows at most a number of lines, the last one cut with an
+// ellipsis when the text goes on.
+class ClampedText : public QWidget {
+public:
+    ClampedText(const QString& text, int maxLines, QWidget* parent)
+        : QWidget(parent)
+        , text_(text)
+        , maxLines_(maxLines) {
+        setFont(interfaceFont(14));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setAccessibleName(text);
+    }
+
+    QString text() const { return text_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(lines(width).size()) * lineHeight(); }
+    QSize sizeHint() const override {
+        const int width = fontMetrics().horizontalAdvance(text_);
+        return {qMin(width, 320), heightForWidth(qMin(width, 320))};
+    }
+    QSize minimumSizeHint() const override { return {40, lineHeight()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(currentThemeColors().onSurfaceVariant);
+        painter.setFont(font());
+        int y = 0;
+        const Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeading;
+        for (const QString& line : lines(width())) {
+            painter.drawText(QRect(0, y, width(), lineHeight()), int(alignment), line);
+            y += lineHeight();
+        }
+    }
+
+private:
+    int lineHeight() const { return fontMetrics().lineSpacing(); }
+
+    QStringList lines(int width) const {
+        QStringList out;
+        if (width <= 0 || text_.isEmpty()) {
+            return {text_};
+        }
+        QTextLayout layout(text_, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (out.size() == maxLines_ - 1) {
+                // The last line shown takes the rest of the text, cut to fit.
+                const QString rest = text_.mid(line.textStart());
+                out.append(fontMetrics().elidedText(rest, Qt::ElideRight, width));
+                break;
+            }
+            out.append(text_.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return out;
+    }
+
+    QString text_;
+    int maxLines_;
+};
+
+} // namespace
+
+VersionsCard::VersionsCard(AppState& state, QWidget* parent)
+    : EditorFormCard(state, uiText(u"Versions"_s),
+                     uiText(u"Now editing: "_s + state.currentContract.versionLabel), parent) {
+    setObjectName(u"versionsCard"_s);
+    refresh();
+
+    save_ = new Button(uiText(u"Save as new version"_s), ButtonKind::Outlined, u"bookmark"_s, this);
+    save_->setObjectName(u"saveVersion"_s);
+    connect(save_, &QPushButton::clicked, this, [this] { this->state().saveVersion(); });
+    contentLayout()->addWidget(save_, 0, Qt::AlignLeading);
+
+    rows_ = new QWidget(this);
+    rows_->setObjectName(u"versionRows"_s);
+    auto* rowsLayout = new QVBoxLayout(rows_);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    contentLayout()->addWidget(rows_);
+    updateFromState();
+}
+
+void VersionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
+    const QString label = u"Note for the next version (optional)"_s;
+    TextInputSpec note{identity(label), uiText(u"Note for the next version (optional)"_s),
+                       state().currentContract.versionNote, storeField(&ContractRecord::versionNote),
+                       uiText(u"Payment terms updated after client call"_s)};
+    note.maxLength = kNoteLength;
+    layout->addWidget(makeTextInput(state(), note, host));
+}
+
+void VersionsCard::updateFromState() {
+    // The label is part of the text looked up, so each label is its own key.
+    subtitleLabel()->setText(uiText(u"Now editing: "_s + state().currentContract.versionLabel));
+    if (rows_ && rowsRevision_ != state().revision) {
+        rebuildRows();
+    }
+}
+
+QDate VersionsCard::savedDate(const SavedVersion& version) {
+    using namespace std::chrono;
+    const qint64 ms = duration_cast<milliseconds>(version.savedAt.wallClock.time_since_epoch()).count();
+    // A local time is stored as written; only a time in UTC moves to the local calendar.
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return version.savedAt.utc ? time.toLocalTime().date() : time.date();
+}
+
+QString VersionsCard::rowSubtitle(const SavedVersion& version) {
+    const QString date = QLocale().toString(savedDate(version), u"ddd, MMM d"_s);
+    // Shown as built: the note is the user's own text.
+    return date + u" · "_s + (version.note.isEmpty() ? u"No version note."_s : version.note);
+}
+
+void VersionsCard::rebuildRows() {
+    rowsRevision_ = state().revision;
+    QLayout* layout = rows_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QList<SavedVersion>& versions = state().currentContract.versions;
+    for (qsizetype i = versions.size() - 1; i >= 0; --i) {
+        const SavedVersion& version = versions[i];
+        auto* row = new QWidget(rows_);
+        row->setObjectName(u"version-"_s + QString::number(i));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 6, 0, 6);
+        line->setSpacing(12);
+
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        // The version's label is shown as built.
+        auto* title = makeLabel(version.label, TextRole::Body, row);
+        title->setObjectName(u"versionLabel"_s);
+        texts->addWidget(title);
+        auto* subtitle = new ClampedText(rowSubtitle(version), kSubtitleLines, row);
+        subtitle->setObjectName(u"versionSubtitle"_s);
+        texts->addWidget(subtitle);
+        line->addLayout(texts, 1);
+
+        auto* open = new Button(uiText(u"Open"_s), ButtonKind::Text, QString(), row);
+        open->setObjectName(u"openVersion"_s);
+        connect(open, &QPushButton::clicked, this, [this, version] { state().openVersion(version); });
+        line->addWidget(open, 0, Qt::AlignVCenter);
+        layout->addWidget(row);
+    }
+    rows_->setVisible(!versions.isEmpty());
+}
+
+} // namespace covenly

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace covenly {
+
+// One of the header's document actions.
+struct TopAction {
+    QString label;                  // already looked up: the button's text, or its tooltip with an icon
+    std::function<void()> callback; // what the action does
+    QString iconName;               // an icon from the theme's set; empty: a text button
+    QString description;            // the action's row in the "More" menu, shown unchanged
+};
+
+} // namespace covenly
