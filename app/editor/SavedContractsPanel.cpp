@@ -1,22 +1,23 @@
 #include "editor/SavedContractsPanel.h"
 
 #include "editor/StatusLine.h"
+#include "l10n/MediumDate.h"
 #include "l10n/UiText.h"
 #include "model/AmountText.h"
+#include "model/DateText.h"
 #include "shell/Theme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
+#include "widgets/ClampedText.h"
 #include "widgets/TextRole.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
-#include <chrono>
 
 namespace covenly {
 
@@ -25,77 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kTitleLines = 2;
-
-// Text over at most a few lines, the last one cut with an ellipsis when the text needs more.
-class ClampedText : public QWidget {
-public:
-    ClampedText(QString text, QFont font, int maxLines, QWidget* parent)
-        : QWidget(parent)
-        , text_(std::move(text))
-        , maxLines_(maxLines) {
-        setFont(font);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        QSizePolicy policy = sizePolicy();
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setAccessibleName(text_);
-    }
-
-    QString text() const { return text_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        return int(lines(width).size()) * fontMetrics().lineSpacing();
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), heightForWidth(400)}; }
-    QSize minimumSizeHint() const override {
-        return {fontMetrics().averageCharWidth() * 6, fontMetrics().lineSpacing()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(currentThemeColors().onSurface);
-        // The line reads in its own direction and sits at the start of the screen's.
-        painter.setLayoutDirection(text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        const QStringList shown = lines(width());
-        const int flags = int(Qt::AlignAbsolute) |
-                          int(layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-        for (int i = 0; i < shown.size(); ++i) {
-            painter.drawText(QRect(0, i * fontMetrics().lineSpacing(), width(), fontMetrics().lineSpacing()),
-                             flags | Qt::AlignVCenter, shown[i]);
-        }
-    }
-
-private:
-    QStringList lines(int width) const {
-        QStringList out;
-        if (width <= 0) {
-            return {text_};
-        }
-        QTextLayout layout(text_, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) {
-                break;
-            }
-            line.setLineWidth(width);
-            if (out.size() == maxLines_ - 1) {
-                out.append(fontMetrics().elidedText(text_.mid(line.textStart()), Qt::ElideRight, width));
-                break;
-            }
-            out.append(text_.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        return out;
-    }
-
-    QString text_;
-    int maxLines_;
-};
 
 // One line that shrinks its font to fit its width rather than being cut.
 class FittedText : public QWidget {
@@ -131,12 +61,6 @@ protected:
 private:
     QString text_;
 };
-
-QDate localDate(const Timestamp& time) {
-    const auto day = std::chrono::floor<std::chrono::days>(time.wallClock);
-    const std::chrono::year_month_day ymd{day};
-    return QDate(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())));
-}
 
 } // namespace
 
@@ -182,25 +106,6 @@ QString SavedContractsPanel::entryTitle(const ContractRecord& record, const QStr
     return number + u" · "_s + client;
 }
 
-QString SavedContractsPanel::mediumDate(QDate date, const QLocale& locale) {
-    // The weekday, month and day in each language's own order.
-    static const QHash<QLocale::Language, QString> patterns{
-        {QLocale::English, u"ddd, MMM d"_s},
-        {QLocale::German, u"ddd, d. MMM"_s},
-        {QLocale::French, u"ddd d MMM"_s},
-        {QLocale::Spanish, u"ddd, d MMM"_s},
-        {QLocale::Portuguese, u"ddd, d 'de' MMM"_s},
-        {QLocale::Russian, u"ddd, d MMM"_s},
-        {QLocale::Japanese, u"M月d日(ddd)"_s},
-        {QLocale::Chinese, u"M月d日ddd"_s},
-        {QLocale::Korean, u"MMM d일 (ddd)"_s},
-        {QLocale::Turkish, u"d MMM ddd"_s},
-        {QLocale::Bangla, u"ddd d MMM"_s},
-        {QLocale::Arabic, u"ddd، d MMM"_s},
-        {QLocale::Urdu, u"ddd، d MMM"_s},
-    };
-    return locale.toString(date, patterns.value(locale.language(), u"ddd, d MMM"_s));
-}
 
 QList<QWidget*> SavedContractsPanel::entryCards() const {
     QList<QWidget*> cards;
@@ -255,10 +160,11 @@ QWidget* SavedContractsPanel::buildEntry(const SavedContractEntry& entry, QWidge
     top->setVerticalSpacing(2);
     // Shown as built from the entry and the document name.
     auto* title =
-        new ClampedText(entryTitle(entry.data, state_.kind.name), interfaceFont(15, 700), kTitleLines, card);
+        new ClampedText(entryTitle(entry.data, state_.kind.name), interfaceFont(15, 700), kTitleLines,
+                        ClampedText::Tone::Primary, card);
     title->setObjectName(u"savedEntryTitle"_s);
     top->addWidget(title, 0, 0);
-    auto* date = makeLabel(mediumDate(localDate(entry.savedAt), QLocale()), TextRole::Secondary, card);
+    auto* date = makeLabel(mediumDateText(localCalendarDate(entry.savedAt)), TextRole::Secondary, card);
     date->setObjectName(u"savedEntryDate"_s);
     alignWithReadingDirection(date);
     top->addWidget(date, 1, 0);

@@ -29,8 +29,6 @@ public:
 
     // The first line of an entry: "CTR-2026-001 · Acme Ltd", "Untitled contract · No client".
     static QString entryTitle(const ContractRecord& record, const QString& documentName);
-    // The date of an entry in the medium form of a locale: "Sat, Mar 14" in English.
-    static QString mediumDate(QDate date, const QLocale& locale);
 
     // The entry cards currently shown, in list order.
     QList<QWidget*> entryCards() const;

@@ -1,23 +1,20 @@
 #include "editor/VersionsCard.h"
 
 #include "editor/EditorFormInputs.h"
+#include "l10n/MediumDate.h"
 #include "l10n/UiText.h"
 #include "model/ContractRecord.h"
+#include "model/DateText.h"
 #include "shell/Theme.h"
 #include "widgets/Buttons.h"
+#include "widgets/ClampedText.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/TextRole.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
-#include <QPainter>
-#include <QTextLayout>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
-#include <chrono>
 
 namespace covenly {
 
@@ -27,74 +24,6 @@ namespace {
 
 constexpr int kNoteLength = 300;
 constexpr int kSubtitleLines = 2;
-
-// Wrapped text in the secondary style that shows at most a number of lines, the last one cut with an
-// ellipsis when the text goes on.
-class ClampedText : public QWidget {
-public:
-    ClampedText(const QString& text, int maxLines, QWidget* parent)
-        : QWidget(parent)
-        , text_(text)
-        , maxLines_(maxLines) {
-        setFont(interfaceFont(14));
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setAccessibleName(text);
-    }
-
-    QString text() const { return text_; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(lines(width).size()) * lineHeight(); }
-    QSize sizeHint() const override {
-        const int width = fontMetrics().horizontalAdvance(text_);
-        return {qMin(width, 320), heightForWidth(qMin(width, 320))};
-    }
-    QSize minimumSizeHint() const override { return {40, lineHeight()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(currentThemeColors().onSurfaceVariant);
-        painter.setFont(font());
-        int y = 0;
-        const Qt::Alignment alignment = Qt::AlignVCenter | Qt::AlignLeading;
-        for (const QString& line : lines(width())) {
-            painter.drawText(QRect(0, y, width(), lineHeight()), int(alignment), line);
-            y += lineHeight();
-        }
-    }
-
-private:
-    int lineHeight() const { return fontMetrics().lineSpacing(); }
-
-    QStringList lines(int width) const {
-        QStringList out;
-        if (width <= 0 || text_.isEmpty()) {
-            return {text_};
-        }
-        QTextLayout layout(text_, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            if (out.size() == maxLines_ - 1) {
-                // The last line shown takes the rest of the text, cut to fit.
-                const QString rest = text_.mid(line.textStart());
-                out.append(fontMetrics().elidedText(rest, Qt::ElideRight, width));
-                break;
-            }
-            out.append(text_.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        return out;
-    }
-
-    QString text_;
-    int maxLines_;
-};
 
 } // namespace
 
@@ -135,16 +64,8 @@ void VersionsCard::updateFromState() {
     }
 }
 
-QDate VersionsCard::savedDate(const SavedVersion& version) {
-    using namespace std::chrono;
-    const qint64 ms = duration_cast<milliseconds>(version.savedAt.wallClock.time_since_epoch()).count();
-    // A local time is stored as written; only a time in UTC moves to the local calendar.
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-    return version.savedAt.utc ? time.toLocalTime().date() : time.date();
-}
-
 QString VersionsCard::rowSubtitle(const SavedVersion& version) {
-    const QString date = QLocale().toString(savedDate(version), u"ddd, MMM d"_s);
+    const QString date = mediumDateText(localCalendarDate(version.savedAt));
     // Shown as built: the note is the user's own text.
     return date + u" · "_s + (version.note.isEmpty() ? u"No version note."_s : version.note);
 }
@@ -174,7 +95,8 @@ void VersionsCard::rebuildRows() {
         auto* title = makeLabel(version.label, TextRole::Body, row);
         title->setObjectName(u"versionLabel"_s);
         texts->addWidget(title);
-        auto* subtitle = new ClampedText(rowSubtitle(version), kSubtitleLines, row);
+        auto* subtitle = new ClampedText(rowSubtitle(version), interfaceFont(14), kSubtitleLines,
+                                        ClampedText::Tone::Secondary, row);
         subtitle->setObjectName(u"versionSubtitle"_s);
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);

@@ -22,8 +22,6 @@ public:
     // The widget holding one row per saved version, newest first.
     QWidget* versionRows() const { return rows_; }
 
-    // The calendar date a version was saved on, in local time.
-    static QDate savedDate(const SavedVersion& version);
     // The subtitle of a version row: its date in the medium form of the current language, then " · " and
     // its note, or "No version note.".
     static QString rowSubtitle(const SavedVersion& version);

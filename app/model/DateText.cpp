@@ -1,5 +1,8 @@
 #include "model/DateText.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <array>
 #include <chrono>
 
@@ -211,6 +214,13 @@ std::optional<Timestamp> parseIsoDateTime(const QString& text) {
     const auto wall = date + hours(hour) + minutes(minute) + seconds(second) + microseconds(fractionMicros) -
                       minutes(offsetMinutes);
     return Timestamp{time_point_cast<microseconds>(wall), utc};
+}
+
+QDate localCalendarDate(const Timestamp& time) {
+    using namespace std::chrono;
+    const qint64 ms = duration_cast<milliseconds>(time.wallClock.time_since_epoch()).count();
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return time.utc ? wall.toLocalTime().date() : wall.date();
 }
 
 QString formatPdfDate(const QString& text) {

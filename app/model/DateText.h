@@ -14,6 +14,9 @@ namespace covenly {
 std::optional<QDate> parseDateText(const QString& text);
 // YYYY-MM-DD, the year zero-filled to four digits.
 QString dateText(QDate date);
+
+// The local calendar day of a saved time: a local time as written, a time in UTC moved to local time.
+QDate localCalendarDate(const Timestamp& time);
 // dateText of the local current date.
 QString todayText();
 

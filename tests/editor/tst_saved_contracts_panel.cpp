@@ -3,6 +3,7 @@
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
 #include "editor/SavedContractsPanel.h"
+#include "l10n/MediumDate.h"
 #include "editor/StatusLine.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
@@ -104,7 +105,7 @@ void TstSavedContractsPanel::entriesShowTitleDateAndTotal() {
     SavedContractsPanel* panel = f.open();
     const QList<QWidget*> cards = panel->entryCards();
     QCOMPARE(cards.size(), 2);
-    const QString today = SavedContractsPanel::mediumDate(QDate::currentDate(), QLocale());
+    const QString today = mediumDateText(QDate::currentDate(), QLocale());
     QCOMPARE(textsIn(cards[0]), (QStringList{u"CTR-0042 · Acme Ltd"_s, today}));
     QCOMPARE(textsIn(cards[1]), (QStringList{u"Untitled contract · No client"_s, today, u"$5,730.00"_s}));
     for (QWidget* card : cards) {
@@ -173,7 +174,7 @@ void TstSavedContractsPanel::mediumDateFollowsTheLanguage_data() {
 void TstSavedContractsPanel::mediumDateFollowsTheLanguage() {
     QFETCH(QString, locale);
     QFETCH(QString, expected);
-    QCOMPARE(SavedContractsPanel::mediumDate(QDate(2026, 3, 14), QLocale(locale)), expected);
+    QCOMPARE(mediumDateText(QDate(2026, 3, 14), QLocale(locale)), expected);
 }
 
 QTEST_MAIN(TstSavedContractsPanel)
