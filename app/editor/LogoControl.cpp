@@ -2,7 +2,7 @@
 
 #include "editor/FileDialogs.h"
 #include "editor/LogoLog.h"
-#include "editor/LogoRowLayout.h"
+#include "widgets/WrapRowLayout.h"
 #include "editor/PrepareLogo.h"
 #include "l10n/UiText.h"
 #include "widgets/Buttons.h"

@@ -7,6 +7,7 @@
 #include "widgets/Chip.h"
 #include "widgets/FieldOutline.h"
 #include "widgets/OutlinedTextField.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,71 +25,6 @@ constexpr int kHeadingLength = 120;
 constexpr int kTextLength = 4000;
 constexpr int kTextLines = 3;
 constexpr int kChipSpacing = 8;
-
-// Lays its items out in lines, wrapping to the next line when the width runs out; right to left in a
-// right-to-left layout.
-class WrappingRow : public QLayout {
-public:
-    explicit WrappingRow(QWidget* parent, int spacing)
-        : QLayout(parent)
-        , spacing_(spacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~WrappingRow() override {
-        while (QLayoutItem* item = takeAt(0)) {
-            delete item;
-        }
-    }
-
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : items_) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        return size;
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-
-private:
-    int place(const QRect& rect, bool apply) const {
-        int x = 0;
-        int y = 0;
-        int lineHeight = 0;
-        const Qt::LayoutDirection direction =
-            parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
-        for (QLayoutItem* item : items_) {
-            const QSize size = item->sizeHint();
-            if (x > 0 && x + size.width() > rect.width()) {
-                x = 0;
-                y += lineHeight + spacing_;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const QRect logical(rect.x() + x, rect.y() + y, size.width(), size.height());
-                item->setGeometry(QStyle::visualRect(direction, rect, logical));
-            }
-            x += size.width() + spacing_;
-            lineHeight = qMax(lineHeight, size.height());
-        }
-        return y + lineHeight;
-    }
-
-    QList<QLayoutItem*> items_;
-    int spacing_;
-};
 
 } // namespace
 
@@ -110,7 +46,7 @@ SectionsCard::SectionsCard(AppState& state, QWidget* parent)
 
     auto* chips = new QWidget(this);
     chips->setObjectName(u"sectionPresets"_s);
-    auto* chipRow = new WrappingRow(chips, kChipSpacing);
+    auto* chipRow = new WrapRowLayout(chips, kChipSpacing);
     for (const SectionPreset& preset : sectionPresets()) {
         // Shown as built: the chip names the English heading it inserts.
         auto* chip = new Chip(u"+ "_s + preset.shortName, chips);

@@ -1,7 +1,7 @@
 #include "editor/StyleCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "editor/LogoRowLayout.h"
+#include "widgets/WrapRowLayout.h"
 #include "l10n/UiText.h"
 #include "model/TextRules.h"
 #include "shell/Theme.h"

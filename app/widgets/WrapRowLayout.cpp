@@ -1,4 +1,4 @@
-#include "editor/LogoRowLayout.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QStyle>
 #include <QWidget>
