@@ -36,7 +36,9 @@ QList<AgreementSection> builtInSections();
 
 // Compact UTF-8 text (no spaces or line breaks between tokens).
 QByteArray compactJsonText(const Json& value);
-// None when the bytes are not one complete JSON value in valid UTF-8.
+// Deepest nesting of arrays and objects parseJsonText accepts.
+inline constexpr int kMaxJsonDepth = 256;
+// None when the bytes are not one complete JSON value in valid UTF-8, or nest deeper than kMaxJsonDepth.
 std::optional<Json> parseJsonText(QByteArrayView bytes);
 
 } // namespace covenly

@@ -64,7 +64,8 @@ std::unique_ptr<PreviewDocument> openPdfForPreview(const QByteArray& bytes, qint
 }
 
 std::optional<QImage> renderPdfPage(PreviewDocument& document, int index, int pixelWidth, int pixelHeight) {
-    if (index < 0 || index >= document.pageCount() || pixelWidth < 1 || pixelHeight < 1) {
+    if (index < 0 || index >= document.pageCount() || pixelWidth < 1 || pixelHeight < 1 ||
+        qint64(pixelWidth) * qint64(pixelHeight) > kPreviewMaxPagePixels) {
         return std::nullopt;
     }
     const QSize size(pixelWidth, pixelHeight);
@@ -83,7 +84,11 @@ std::optional<QImage> renderPdfPage(PreviewDocument& document, int index, int pi
 
 QSize pagePixelSize(int layoutWidth, double pixelRatio, const QSizeF& pagePoints) {
     const double width = layoutWidth * pixelRatio;
-    const double height = pagePoints.width() > 0 ? width * pagePoints.height() / pagePoints.width() : width;
+    // A page's shape is the file's to say: a sliver 5 points wide and 842 million high would need more
+    // pixels than an int holds. Such a height stays huge (and is refused by renderPdfPage) rather than
+    // wrapping round to some other size.
+    const double height = std::min(
+        pagePoints.width() > 0 ? width * pagePoints.height() / pagePoints.width() : width, 2147483647.0);
     // std::lround rounds halves away from zero.
     return {static_cast<int>(std::max(1L, std::lround(width))),
             static_cast<int>(std::max(1L, std::lround(height)))};

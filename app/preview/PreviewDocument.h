@@ -16,6 +16,10 @@ namespace covenly {
 // Largest PDF the preview opens, and the most pages it shows.
 inline constexpr qint64 kPreviewMaxBytes = 67108864;
 inline constexpr int kPreviewMaxPages = 60;
+// Largest page bitmap the preview draws, in pixels (64 MB at four bytes each). The width is bounded by
+// the pane, but a page's height follows its shape: a 595 x 842000 point page at full width would need
+// gigabytes. An A4 page at the widest bitmap is about 3.3 million pixels.
+inline constexpr qint64 kPreviewMaxPagePixels = 16777216;
 
 // Why openPdfForPreview refused a PDF, in the order the checks run.
 enum class PreviewRefusal { Empty, TooLarge, NotPdf, CannotOpen, NoPages, TooManyPages };
@@ -48,7 +52,7 @@ std::unique_ptr<PreviewDocument> openPdfForPreview(const QByteArray& bytes, qint
                                                    PreviewRefusal* refusal = nullptr);
 
 // The whole page scaled to exactly pixelWidth x pixelHeight on opaque white; none when the rasteriser
-// cannot draw it.
+// cannot draw it or the bitmap would have more than kPreviewMaxPagePixels.
 std::optional<QImage> renderPdfPage(PreviewDocument& document, int index, int pixelWidth, int pixelHeight);
 
 // The bitmap size of a page shown layoutWidth logical pixels wide: round(w x r) by round(w x r x H / W),

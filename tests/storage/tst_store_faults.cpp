@@ -1,0 +1,395 @@
+// Saving on a device that fails: a write cut off after some bytes, a full disk, a rename or a flush that
+// fails, a read error at start-up, and a file size limit enforced by the kernel itself. Whatever fails,
+// the document saved before stays whole on the disk, the working draft in memory is untouched, the user
+// is told, and the next save once the device works again succeeds.
+
+#include "StateTestSupport.h"
+
+#include "editor/FileDialogs.h"
+#include "export/FakeFileDialogs.h"
+#include "model/ContractJson.h"
+#include "model/SampleContract.h"
+
+#include <QSet>
+#include <QtTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using namespace covenly;
+using namespace covenly::testing;
+
+namespace {
+
+const QString kDraftSaved = u"Draft saved on this device"_s;
+const QString kDraftFailed = u"Could not save on this device"_s;
+const QString kHistorySaved = u"Contract saved on this device."_s;
+const QString kHistoryFailed = u"Could not save on this device."_s;
+const QString kSkipped = u"A saved draft could not be read and was skipped."_s;
+
+enum class Fault {
+    None,
+    CutAfterBytes, // the device takes some bytes of the write, then reports an I/O error
+    DiskFull,      // the same, with "no space left on device"
+    FlushFails,    // every byte is written, the flush to the device fails
+    RenameFails,   // the finished temporary file cannot replace the document
+    ReadFails,     // the document is there and cannot be read
+};
+
+// The real file operations, with one fault switched on for the files named in `targets` (file names
+// such as "draft.json.tmp"). Bytes the device took before failing stay in the file, as on a real device.
+class FaultyDevice : public FileOps {
+public:
+    void arm(Fault fault, QSet<QString> targets, qsizetype cutAfter = 0) {
+        std::lock_guard lock(mutex_);
+        fault_ = fault;
+        targets_ = std::move(targets);
+        cutAfter_ = cutAfter;
+        hits_ = 0;
+    }
+    void disarm() { arm(Fault::None, {}); }
+    int hits() {
+        std::lock_guard lock(mutex_);
+        return hits_;
+    }
+
+    void writeSynced(const QString& path, QByteArrayView bytes) override {
+        const Fault fault = faultFor(path, {Fault::CutAfterBytes, Fault::DiskFull, Fault::FlushFails});
+        if (fault == Fault::CutAfterBytes || fault == Fault::DiskFull) {
+            FileOps::writeSynced(path, bytes.first(qMin(cutAfter_, bytes.size())));
+            throw StoreError(u"cannot write "_s + path + u": "_s +
+                             QString::fromLocal8Bit(std::strerror(fault == Fault::DiskFull ? ENOSPC : EIO)));
+        }
+        FileOps::writeSynced(path, bytes);
+        if (fault == Fault::FlushFails) {
+            throw StoreError(u"cannot sync "_s + path + u": "_s + QString::fromLocal8Bit(std::strerror(EIO)));
+        }
+    }
+    void rename(const QString& from, const QString& to) override {
+        if (faultFor(from, {Fault::RenameFails}) != Fault::None) {
+            throw StoreError(u"cannot rename "_s + from + u": "_s + QString::fromLocal8Bit(std::strerror(EIO)));
+        }
+        FileOps::rename(from, to);
+    }
+    QByteArray readAll(const QString& path) override {
+        if (faultFor(path, {Fault::ReadFails}) != Fault::None) {
+            throw StoreError(u"cannot read "_s + path + u": "_s + QString::fromLocal8Bit(std::strerror(EIO)));
+        }
+        return FileOps::readAll(path);
+    }
+
+private:
+    // The armed fault when it is one of `kinds` and the file is a target; each such answer is a hit.
+    Fault faultFor(const QString& path, std::initializer_list<Fault> kinds) {
+        std::lock_guard lock(mutex_);
+        if (std::find(kinds.begin(), kinds.end(), fault_) == kinds.end() ||
+            !targets_.contains(QFileInfo(path).fileName())) {
+            return Fault::None;
+        }
+        ++hits_;
+        return fault_;
+    }
+
+    std::mutex mutex_;
+    Fault fault_ = Fault::None;
+    QSet<QString> targets_;
+    qsizetype cutAfter_ = 0;
+    int hits_ = 0;
+};
+
+// Files larger than `bytes` cannot be written by this process while it lives: the kernel fails the write
+// with EFBIG (the signal it would send first is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    bool ok = false;
+
+private:
+    rlimit saved_{};
+};
+
+ContractRecord recordTitled(const QString& title) {
+    ContractRecord record = sampleContract();
+    record.agreementTitle = title;
+    return record;
+}
+
+std::optional<ContractRecord> storedRecord(const QString& name) {
+    const std::optional<Json> parsed = parseJsonText(readRaw(documentFile(name)));
+    if (!parsed || !parsed->is_object()) {
+        return std::nullopt;
+    }
+    return fromJson(*parsed);
+}
+
+QStringList storedHistoryTitles() {
+    QStringList titles;
+    const std::optional<Json> parsed = parseJsonText(readRaw(documentFile(u"history"_s)));
+    if (parsed && parsed->is_array()) {
+        for (const Json& element : *parsed) {
+            titles.append(fromJson(element.at("data")).agreementTitle);
+        }
+    }
+    return titles;
+}
+
+// Every row: the fault and the bytes the device takes before it fails.
+void addWriteFaultRows() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<qsizetype>("cutAfter");
+    QTest::newRow("device fails before the first byte") << Fault::CutAfterBytes << qsizetype(0);
+    QTest::newRow("device fails after 1 byte") << Fault::CutAfterBytes << qsizetype(1);
+    QTest::newRow("device fails after 700 bytes") << Fault::CutAfterBytes << qsizetype(700);
+    QTest::newRow("disk full after 4096 bytes") << Fault::DiskFull << qsizetype(4096);
+    QTest::newRow("flush to the device fails") << Fault::FlushFails << qsizetype(0);
+    QTest::newRow("rename over the document fails") << Fault::RenameFails << qsizetype(0);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestStoreFaults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useProductNames(); }
+    void init() {
+        clearStoreFolder();
+        device = std::make_shared<FaultyDevice>();
+        state = std::make_unique<AppState>(contractKind(), DocumentStore(u"covenly"_s, device), loadPdfFonts);
+    }
+    void cleanup() { state.reset(); }
+
+    void failedDraftWriteKeepsEarlierFile_data() { addWriteFaultRows(); }
+    void failedDraftWriteKeepsEarlierFile();
+    void failedHistorySaveThenNextSucceeds_data() { addWriteFaultRows(); }
+    void failedHistorySaveThenNextSucceeds();
+    void failedLinkAfterHistoryIsReported();
+    void autosaveFailureKeepsEditsForTheNextChange();
+    void kernelFileSizeLimitKeepsEarlierDraft();
+    void readErrorAtStartUpKeepsTheDocument();
+    void failedExportWriteLeavesChosenFileUntouched();
+    void exportIntoMissingFolderCreatesNothing();
+
+private:
+    // The state's own save, waited for on the event loop as the screen would.
+    void saveDraftNow() { QVERIFY(settle(state->saveDraft())); }
+    bool saveToHistoryNow() {
+        QFuture<bool> saved = state->saveToHistory();
+        return settle(saved) && saved.result();
+    }
+
+    std::shared_ptr<FaultyDevice> device;
+    std::unique_ptr<AppState> state;
+};
+
+void TestStoreFaults::failedDraftWriteKeepsEarlierFile() {
+    QFETCH(Fault, fault);
+    QFETCH(qsizetype, cutAfter);
+
+    state->currentContract = recordTitled(u"Saved before"_s);
+    saveDraftNow();
+    QCOMPARE(state->statusMessage, kDraftSaved);
+    const QByteArray earlier = readRaw(documentFile(u"draft"_s));
+    QVERIFY(!earlier.isEmpty());
+
+    state->currentContract.agreementTitle = u"Typed since"_s;
+    const ContractRecord edited = state->currentContract;
+    device->arm(fault, {u"draft.json.tmp"_s}, cutAfter);
+    saveDraftNow();
+    QCOMPARE(device->hits(), 1);
+    QCOMPARE(state->statusMessage, kDraftFailed);
+    QCOMPARE(readRaw(documentFile(u"draft"_s)), earlier);
+    QCOMPARE(state->currentContract, edited);
+
+    // A restart now finds the earlier draft, whole.
+    {
+        AppState restarted(contractKind(), DocumentStore(u"covenly"_s), loadPdfFonts);
+        QVERIFY(settle(restarted.loadFromDevice()));
+        QCOMPARE(restarted.currentContract.agreementTitle, u"Saved before"_s);
+        QCOMPARE(restarted.statusMessage, QString());
+    }
+
+    device->disarm();
+    saveDraftNow();
+    QCOMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(storedRecord(u"draft"_s), std::optional<ContractRecord>(deepCopy(edited)));
+    QVERIFY(!storeFiles().contains(u"draft.json.tmp"_s));
+}
+
+void TestStoreFaults::failedHistorySaveThenNextSucceeds() {
+    QFETCH(Fault, fault);
+    QFETCH(qsizetype, cutAfter);
+
+    state->currentContract = recordTitled(u"First"_s);
+    QVERIFY(saveToHistoryNow());
+    QCOMPARE(state->statusMessage, kHistorySaved);
+    const QByteArray earlierHistory = readRaw(documentFile(u"history"_s));
+    const QByteArray earlierCurrent = readRaw(documentFile(u"current"_s));
+
+    state->currentContract.agreementTitle = u"Second"_s;
+    const ContractRecord edited = state->currentContract;
+    device->arm(fault, {u"history.json.tmp"_s}, cutAfter);
+    QVERIFY(!saveToHistoryNow());
+    QCOMPARE(device->hits(), 1);
+    QCOMPARE(state->statusMessage, kHistoryFailed);
+    QCOMPARE(readRaw(documentFile(u"history"_s)), earlierHistory);
+    QCOMPARE(readRaw(documentFile(u"current"_s)), earlierCurrent);
+    QCOMPARE(storedHistoryTitles(), QStringList{u"First"_s});
+    // Nothing the user did is lost: the draft and the replaced entry are still in memory.
+    QCOMPARE(state->currentContract, edited);
+    QCOMPARE(state->savedContracts.size(), 1);
+    QCOMPARE(state->savedContracts.first().data.agreementTitle, u"Second"_s);
+
+    device->disarm();
+    QVERIFY(saveToHistoryNow());
+    QCOMPARE(state->statusMessage, kHistorySaved);
+    QCOMPARE(storedHistoryTitles(), QStringList{u"Second"_s});
+    QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId);
+    QCOMPARE(storedRecord(u"draft"_s), std::optional<ContractRecord>(deepCopy(edited)));
+}
+
+void TestStoreFaults::failedLinkAfterHistoryIsReported() {
+    // The history lands but the link to its entry does not: the save as a whole has failed, and the
+    // earlier link stays whole.
+    state->currentContract = recordTitled(u"First"_s);
+    QVERIFY(saveToHistoryNow());
+    const QByteArray earlierCurrent = readRaw(documentFile(u"current"_s));
+    // A draft not yet linked to an entry gets a new one.
+    state->currentSavedId.reset();
+    state->currentContract.agreementTitle = u"Second"_s;
+    device->arm(Fault::DiskFull, {u"current.json.tmp"_s}, 3);
+    QVERIFY(!saveToHistoryNow());
+    QCOMPARE(state->statusMessage, kHistoryFailed);
+    QCOMPARE(readRaw(documentFile(u"current"_s)), earlierCurrent);
+    device->disarm();
+    QVERIFY(saveToHistoryNow());
+    QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId);
+    QCOMPARE(storedHistoryTitles(), (QStringList{u"Second"_s, u"First"_s}));
+}
+
+void TestStoreFaults::autosaveFailureKeepsEditsForTheNextChange() {
+    // The editor's own path: an edit, the autosave timer, a failure, another edit once the disk has room.
+    device->arm(Fault::DiskFull, {u"draft.json.tmp"_s}, 100);
+    state->currentContract.agreementTitle = u"Typed while the disk was full"_s;
+    state->scheduleSave();
+    QTRY_COMPARE(state->statusMessage, kDraftFailed);
+    QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
+    device->disarm();
+    state->currentContract.partyBName = u"Then the client"_s;
+    state->scheduleSave();
+    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    const std::optional<ContractRecord> stored = storedRecord(u"draft"_s);
+    QVERIFY(stored);
+    QCOMPARE(stored->agreementTitle, u"Typed while the disk was full"_s);
+    QCOMPARE(stored->partyBName, u"Then the client"_s);
+}
+
+void TestStoreFaults::kernelFileSizeLimitKeepsEarlierDraft() {
+    // No seam here: the platform's own file operations, and the kernel refusing the write.
+    AppState real(contractKind(), DocumentStore(u"covenly"_s), loadPdfFonts);
+    real.currentContract = recordTitled(u"Small"_s);
+    QVERIFY(settle(real.saveDraft()));
+    QCOMPARE(real.statusMessage, kDraftSaved);
+    const QByteArray earlier = readRaw(documentFile(u"draft"_s));
+    QVERIFY(earlier.size() < 8192);
+
+    real.currentContract.partyAAddress = QString(50000, u'x');
+    const ContractRecord edited = real.currentContract;
+    {
+        FileSizeLimit limit(8192);
+        QVERIFY(limit.ok);
+        QVERIFY(settle(real.saveDraft()));
+    }
+    QCOMPARE(real.statusMessage, kDraftFailed);
+    QCOMPARE(readRaw(documentFile(u"draft"_s)), earlier);
+    QCOMPARE(real.currentContract, edited);
+    QVERIFY(settle(real.saveDraft()));
+    QCOMPARE(real.statusMessage, kDraftSaved);
+    QCOMPARE(storedRecord(u"draft"_s)->partyAAddress.size(), 50000);
+}
+
+void TestStoreFaults::readErrorAtStartUpKeepsTheDocument() {
+    // A draft that cannot be read at start-up is skipped with a message, and the next save puts its
+    // bytes aside instead of over them.
+    state->currentContract = recordTitled(u"Yesterday's work"_s);
+    saveDraftNow();
+    const QByteArray yesterday = readRaw(documentFile(u"draft"_s));
+    state.reset();
+
+    device->arm(Fault::ReadFails, {u"draft.json"_s});
+    state = std::make_unique<AppState>(contractKind(), DocumentStore(u"covenly"_s, device), loadPdfFonts);
+    QVERIFY(settle(state->loadFromDevice()));
+    QCOMPARE(state->statusMessage, kSkipped);
+    QCOMPARE(state->currentContract.agreementTitle, QString());
+    device->disarm();
+
+    state->currentContract.agreementTitle = u"Today"_s;
+    saveDraftNow();
+    QCOMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(storedRecord(u"draft"_s)->agreementTitle, u"Today"_s);
+    const QStringList aside = QDir(storeFolder()).entryList({u"draft.unreadable-*.json"_s}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readRaw(storeFolder() + u'/' + aside.first()), yesterday);
+}
+
+void TestStoreFaults::failedExportWriteLeavesChosenFileUntouched() {
+    FakeFileDialogs dialogs;
+    FileDialogs::setInstance(&dialogs);
+    const auto restore = qScopeGuard([] { FileDialogs::setInstance(nullptr); });
+
+    const QString folder = QDir(qEnvironmentVariable("COVENLY_TEST_SCRATCH")).filePath(u"exports"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = folder + u"/CTR-0001.pdf"_s;
+    const QByteArray earlier = "%PDF-1.4 the contract exported last week";
+    QVERIFY(writeRaw(chosen, earlier));
+    dialogs.chosenPath = chosen;
+
+    QFuture<std::optional<PlatformFile>> saved;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.ok);
+        saved = FileDialogs::instance().saveFile(QByteArray(60000, 'p'), u"CTR-0001.pdf"_s);
+        QVERIFY(settle(saved));
+    }
+    QVERIFY(failureOf(saved).contains(chosen));
+    QCOMPARE(readRaw(chosen), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"CTR-0001.pdf"_s});
+
+    // With room again the same export replaces the file.
+    saved = FileDialogs::instance().saveFile(QByteArray(60000, 'p'), u"CTR-0001.pdf"_s);
+    QVERIFY(settle(saved));
+    QCOMPARE(failureOf(saved), QString());
+    QCOMPARE(readRaw(chosen), QByteArray(60000, 'p'));
+}
+
+void TestStoreFaults::exportIntoMissingFolderCreatesNothing() {
+    FakeFileDialogs dialogs;
+    FileDialogs::setInstance(&dialogs);
+    const auto restore = qScopeGuard([] { FileDialogs::setInstance(nullptr); });
+    const QString scratch = qEnvironmentVariable("COVENLY_TEST_SCRATCH");
+    const QString chosen = scratch + u"/gone/CTR-0001.pdf"_s;
+    dialogs.chosenPath = chosen;
+    QFuture<std::optional<PlatformFile>> saved =
+        FileDialogs::instance().saveFile(QByteArray("%PDF-1.7"), u"CTR-0001.pdf"_s);
+    QVERIFY(settle(saved));
+    QVERIFY(!failureOf(saved).isEmpty());
+    QVERIFY(!QFileInfo::exists(scratch + u"/gone"_s));
+}
+
+QTEST_MAIN(TestStoreFaults)
+#include "tst_store_faults.moc"
