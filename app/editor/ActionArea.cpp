@@ -71,8 +71,8 @@ void ActionArea::refresh() {
     notice_->setVisible(state_.problemMessage.has_value());
     notice_->setText(state_.problemMessage.value_or(QString()));
     progress_->setVisible(state_.exporting);
-    exportContract_->setEnabled(!state_.exporting);
-    exportReviewLog_->setEnabled(!state_.exporting);
+    setEnabledKeepingFocus(exportContract_, !state_.exporting);
+    setEnabledKeepingFocus(exportReviewLog_, !state_.exporting);
 }
 
 } // namespace covenly

@@ -1,7 +1,10 @@
 #include "editor/FileDialogsQt.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPromise>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -12,6 +15,23 @@ namespace {
 
 FileDialogs* installedDialogs = nullptr;
 
+// The folder of the last path the user chose in any of the dialogs, for the rest of the run.
+QString& lastChosenFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Left alone, Qt's own dialog opens in the process's working folder, which for a program started from
+// the desktop is wherever it happens to be installed. Start where the platform dialogs do: in the
+// folder chosen last, or else in the user's documents.
+QString startFolder() {
+    if (!lastChosenFolder().isEmpty() && QFileInfo(lastChosenFolder()).isDir()) {
+        return lastChosenFolder();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QFuture<std::optional<QString>> showWithoutOwner(QFileDialog* dialog) {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
@@ -21,6 +41,7 @@ QFuture<std::optional<QString>> showWithoutOwner(QFileDialog* dialog) {
             const QStringList files = dialog->selectedFiles();
             if (!files.isEmpty() && !files.first().isEmpty()) {
                 path = files.first();
+                lastChosenFolder() = QFileInfo(*path).absolutePath();
             }
         }
         promise->addResult(path);
@@ -33,7 +54,7 @@ QFuture<std::optional<QString>> showWithoutOwner(QFileDialog* dialog) {
 }
 
 QFileDialog* newDialog(const QString& title, const QList<FileFilter>& filters) {
-    auto* dialog = new QFileDialog(nullptr, title);
+    auto* dialog = new QFileDialog(nullptr, title, startFolder());
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(qtNameFilters(filters));
     return dialog;

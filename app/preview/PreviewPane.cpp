@@ -62,7 +62,7 @@ PreviewPane::PreviewPane(AppState& state, QWidget* parent)
 PreviewPane::~PreviewPane() = default;
 
 void PreviewPane::refresh() {
-    exportButton_->setEnabled(!state_.exporting);
+    setEnabledKeepingFocus(exportButton_, !state_.exporting);
 
     // Problem messages are shown exactly as the state holds them.
     noticeRow_->setVisible(state_.problemMessage.has_value());

@@ -7,6 +7,9 @@
 #include "shell/Theme.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace covenly {
@@ -38,6 +41,14 @@ void AppRoot::rebuild() {
         Q_EMIT applicationTitleChanged(title_);
     }
 
+    // The screen is built anew in the new language, but the user stays where they were in the form.
+    int formScroll = 0;
+    if (QWidget* old = home_.data()) {
+        if (auto* form = old->findChild<QScrollArea*>(u"editorForm"_s)) {
+            formScroll = form->verticalScrollBar()->value();
+        }
+    }
+
     // The old screen may be the one whose menu asked for the change and still be inside that call:
     // it goes on the next turn of the event loop, out of sight until then.
     if (QWidget* old = home_.data()) {
@@ -47,6 +58,10 @@ void AppRoot::rebuild() {
     }
     home_ = createHomeScreen(*state_, this);
     layout()->addWidget(home_);
+    if (auto* form = home_->findChild<QScrollArea*>(u"editorForm"_s); form && formScroll > 0) {
+        // The new form can scroll only once it is laid out, on the next turn of the event loop.
+        QTimer::singleShot(0, form, [form, formScroll] { form->verticalScrollBar()->setValue(formScroll); });
+    }
     Q_EMIT rebuilt();
 }
 

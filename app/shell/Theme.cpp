@@ -277,6 +277,9 @@ QProgressBar::chunk { background: %4; border-radius: 2px; }
     // Matched by a property: a type selector with the field's namespaced class name never matches.
     s += u"QLineEdit[bareEditor=\"true\"], QPlainTextEdit[bareEditor=\"true\"] { background: "
          u"transparent; border: none; padding: 0; margin: 0; }\n"_s;
+    // Dialog buttons carry words only, as on Windows: without a desktop theme Fusion would add its
+    // stock pictures (a pencil on OK, a red cross on Cancel) to the calendar's and the file dialogs'.
+    s += u"QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }\n"_s;
     return s;
 }
 

@@ -28,6 +28,8 @@ QFuture<bool> AppState::saveVersion() {
     record.versionLabel = version.label;
     record.versionNote.clear();
     ++revision;
+    // The new label is printed in the agreement's header and footer: preview it as after any edit.
+    previewTimer.start();
 
     // The version lives in the draft whether or not the history could be written.
     const QString label = version.label;

@@ -160,4 +160,19 @@ bool IconButton::event(QEvent* event) {
     return QToolButton::event(event);
 }
 
+void setEnabledKeepingFocus(QWidget* control, bool enabled) {
+    static const char* const kParked = "covenlyParkedFocus";
+    if (!enabled && control->hasFocus()) {
+        control->setProperty(kParked, true);
+        control->clearFocus();
+    }
+    control->setEnabled(enabled);
+    if (enabled && control->property(kParked).toBool()) {
+        control->setProperty(kParked, false);
+        if (!control->window()->focusWidget()) {
+            control->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
 } // namespace covenly

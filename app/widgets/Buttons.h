@@ -62,4 +62,10 @@ private:
     bool m_mirrors = false;
 };
 
+// Enables or disables a control without moving the user's place. Disabling the control that holds the
+// keyboard focus would hand the focus on to the next one in the tab chain: the form scrolls away to it
+// and a text field there gets all of its text selected, ready to be typed over. The focus is parked
+// instead and comes back when the control is enabled again, unless the user has put it elsewhere.
+void setEnabledKeepingFocus(QWidget* control, bool enabled);
+
 } // namespace covenly

@@ -11,7 +11,10 @@ namespace covenly {
 
 FormCard::FormCard(const QString& title, const QString& subtitle, QWidget* parent)
     : QFrame(parent) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Not capped at the size hint: the hint cannot know the width, so content that wraps (a row of
+    // buttons, a long subtitle) would be squeezed under a cap. The column's closing stretch takes any
+    // room left over, so the card still keeps to the height its content asks for.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     outer->setSpacing(0);
@@ -44,7 +47,8 @@ void FormCard::paintEvent(QPaintEvent*) {
 
 RowBox::RowBox(QWidget* parent)
     : QFrame(parent) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Not capped at the size hint, for the same reason as the card.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_content = new QVBoxLayout(this);
     m_content->setContentsMargins(12, 12, 12, 12);
     m_content->setSpacing(10);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +89,12 @@ void OutlinedDropDown::hidePopup() {
     m_popupOpen = false;
     QComboBox::hidePopup();
     update();
+}
+
+// The wheel scrolls the form the drop-down sits in. Turning it over a closed list would otherwise step
+// through the choices and silently change the value under the pointer.
+void OutlinedDropDown::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 bool OutlinedDropDown::event(QEvent* event) {

@@ -3,6 +3,7 @@
 #include "editor/ActionArea.h"
 #include "editor/AgreementCard.h"
 #include "editor/EditorForm.h"
+#include "editor/LogoControl.h"
 #include "editor/PartyCards.h"
 #include "editor/SectionOperations.h"
 #include "editor/SectionsCard.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void unknownAgreementTypeShowsOtherAgreement();
     void endDatePicksAndClears();
     void overflowingStoredDateRunsOnIntoNextMonth();
+    void wrappedLogoRowLeavesTheAddressWhole();
 };
 
 void TstEditorForm::formShowsTitleStatusDisclaimerAndCardsInOrder() {
@@ -392,6 +395,29 @@ void TstEditorForm::overflowingStoredDateRunsOnIntoNextMonth() {
     QCOMPARE(end->initialDate(), QDate(2026, 3, 2));
     QCOMPARE(f.state.currentContract.endDate, u"2026-02-30"_s);
     QCOMPARE(f.date(u"Effective date"_s)->displayText(), u"-"_s);
+}
+
+// In the 520-wide column the two logo buttons and the caption take two lines: the card must grow for
+// the second line instead of squeezing the address above it or spreading the cards apart.
+void TstEditorForm::wrappedLogoRowLeavesTheAddressWhole() {
+    ContractRecord record;
+    record.partyAAddress = u"128 Market Street\nSan Francisco, CA 94105\nUnited States"_s;
+    FormFixture f(record);
+    // The logo arrives after the form is built, as after a pick or the start-up load.
+    f.state.currentContract.logo = u"iVBORw0KGgo="_s;
+    f.state.scheduleSave();
+    QWidget* logo = f.form->partyACard()->logoControl();
+    auto* pick = logo->findChild<QWidget*>(u"logoPick"_s);
+    auto* caption = logo->findChild<QLabel*>();
+    QVERIFY(pick && caption);
+    QTRY_VERIFY(caption->geometry().top() >= pick->geometry().bottom()); // wrapped
+    QCOMPARE(logo->height(), logo->heightForWidth(logo->width()));
+    OutlinedTextField* address = f.text(u"a-address"_s);
+    QVERIFY(address);
+    QVERIFY2(address->height() >= address->sizeHint().height(),
+             qPrintable(u"%1 < %2"_s.arg(address->height()).arg(address->sizeHint().height())));
+    const int gap = f.form->partyBCard()->geometry().top() - f.form->partyACard()->geometry().bottom() - 1;
+    QCOMPARE(gap, 16);
 }
 
 QTEST_MAIN(TstEditorForm)

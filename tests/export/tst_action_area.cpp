@@ -7,10 +7,14 @@
 #include "shell/NoticeBox.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +103,48 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return fake.calls.size() == 2; }, 30000));
         QCOMPARE(fake.calls[1].options.fileName, std::optional(u"CTR-2026-018-review-log.pdf"_s));
         fake.answer(std::nullopt);
+    }
+
+    // The pressed export button is disabled while the export builds. The focus must not wander off to
+    // the first field of the form: that would scroll the form to the top and select the field's text,
+    // so that the next keystroke replaces it.
+    void exportKeepsTheFormWhereItWas() {
+        FakeFileDialogs fake;
+        fake.holdAnswer = true;
+        InstalledFileDialogs installed(fake);
+        auto state = newState();
+        QScrollArea scroll; // as the editor form: the fields take the focus, the scroll area does not
+        scroll.setFocusPolicy(Qt::NoFocus);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        auto* title = new QLineEdit(u"Website Design"_s, column);
+        layout->addWidget(title);
+        layout->addSpacing(1500);
+        auto* area = new ActionArea(*state, true, column);
+        layout->addWidget(area);
+        scroll.setWidget(column);
+        scroll.setWidgetResizable(true);
+        scroll.resize(400, 400);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowActive(&scroll));
+        scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+        const int scrolled = scroll.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+
+        for (QPushButton* button : {area->exportContractButton(), area->exportReviewLogButton()}) {
+            button->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(state->exporting);
+            QVERIFY(!title->hasFocus());
+            QCOMPARE(title->selectedText(), QString());
+            QCOMPARE(scroll.verticalScrollBar()->value(), scrolled);
+            // Back with the button once the save dialog opens.
+            QVERIFY(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, 30000));
+            QVERIFY(button->hasFocus());
+            fake.answer(std::nullopt);
+            fake.calls.clear();
+            QCOMPARE(scroll.verticalScrollBar()->value(), scrolled);
+        }
     }
 };
 

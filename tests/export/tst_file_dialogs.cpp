@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +277,31 @@ private Q_SLOTS:
         QVERIFY(asked);
         QCOMPARE(saved.result()->path(), existing);
         QCOMPARE(readFile(existing), QByteArray("new bytes"));
+    }
+
+    // Not the working folder of the process: the documents first, then wherever the user saved last.
+    void realDialogsStartInDocumentsThenTheLastFolder() {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir(documents) != QDir::current());
+        QTemporaryDir dir;
+        QtFileDialogs dialogs;
+        const auto first = dialogs.saveFile("first", u"CTR-0001.pdf"_s);
+        QFileDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownFileDialog()) != nullptr; }));
+        QCOMPARE(QDir(dialog->directory()), QDir(documents));
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(u"CTR-0001.pdf"_s));
+        pressAccept(dialog);
+        QVERIFY(waitFor(first));
+        QTRY_VERIFY(!shownFileDialog());
+
+        const auto second =
+            dialogs.pickFile(QStringList{u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s}, FileType::Custom);
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownFileDialog()) != nullptr; }));
+        QCOMPARE(QDir(dialog->directory()), QDir(dir.path()));
+        dialog->reject();
+        QVERIFY(waitFor(second));
     }
 
     void realSaveDialogAddsTheExtension() {

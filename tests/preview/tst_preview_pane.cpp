@@ -140,8 +140,11 @@ private Q_SLOTS:
         QSignalSpy ended(&list, &PdfPageList::renderPassEnded);
         list.setPdf(testpdfs::writtenPdf(4));
         list.setPdf(testpdfs::writtenPdf(2));
-        QVERIFY(QTest::qWaitFor([&] { return ended.count() == 2; }, 30000));
-        QTest::qWait(100);
+        // A pass left over from the window's first layout may end in between, so wait for the newest
+        // pages rather than for a count of ended passes.
+        QTRY_COMPARE_WITH_TIMEOUT(list.pages().size(), 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() >= 2, 30000);
+        QTest::qWait(200);
         QCOMPARE(replaced.count(), 1);
         QCOMPARE(list.pages().size(), 2);
 

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void brandMarkIsTheWhiteHandshakeOnBlue();
     void rootPaintsThePageBackgroundOfTheCurrentTheme();
     void languageChangeRebuildsAboveTheState();
+    void languageChangeKeepsThePlaceInTheForm();
     void pdfFontsStayUsableAfterToolkitStartUp();
 };
 
@@ -184,6 +187,43 @@ void TstAppRoot::languageChangeRebuildsAboveTheState() {
     QTRY_COMPARE(catalogue.current(), u"en"_s);
     QCOMPARE(root.applicationTitle(), u"Covenly – Brindle"_s);
     catalogue.setCatalogueSourceForTesting({});
+}
+
+void TstAppRoot::languageChangeKeepsThePlaceInTheForm() {
+    QTemporaryDir catalogues;
+    QVERIFY(catalogues.isValid());
+    QFile german(catalogues.filePath(u"de.json"_s));
+    QVERIFY(german.open(QIODevice::WriteOnly));
+    german.write(R"({"Agreement": "Vertrag"})");
+    german.close();
+    LanguageCatalogue& catalogue = LanguageCatalogue::instance();
+    catalogue.setCatalogueSourceForTesting(catalogues.path());
+    catalogue.set(u"en"_s);
+    QTRY_COMPARE(catalogue.current(), u"en"_s);
+
+    auto state = std::make_unique<AppState>();
+    state->currentContract = sampleContract();
+    AppRoot root(std::move(state));
+    root.resize(1280, 720);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* form = root.home()->findChild<QScrollArea*>(u"editorForm"_s);
+    QVERIFY(form);
+    QTRY_VERIFY(form->verticalScrollBar()->maximum() > 1500);
+    form->verticalScrollBar()->setValue(1500);
+
+    catalogue.set(u"de"_s);
+    QTRY_COMPARE(catalogue.current(), u"de"_s);
+    QTRY_VERIFY(root.home()->findChild<QScrollArea*>(u"editorForm"_s) != form);
+    form = root.home()->findChild<QScrollArea*>(u"editorForm"_s);
+    QVERIFY(form);
+    QTRY_COMPARE(form->verticalScrollBar()->value(), 1500);
+
+    catalogue.set(u"en"_s);
+    QTRY_COMPARE(catalogue.current(), u"en"_s);
+    catalogue.setCatalogueSourceForTesting({});
+    root.state().autosaveTimer.stop();
+    root.state().previewTimer.stop();
 }
 
 // The toolkit registers the interface fonts from the resource; the PDF layer registers the same family

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void savingTakesSnapshot();
     void twentyFirstDropsOldest();
     void invalidContractSavesNothing();
+    void previewShowsTheNewLabel();
     void openingKeepsVersionsAndLogo();
 
 private:
@@ -136,6 +137,20 @@ void TestSavedVersions::twentyFirstDropsOldest() {
     QCOMPARE(labelsOf(state->currentContract.versions), numberedLabels(2, 21));
     QVERIFY(settle(state->saveVersion()));
     QCOMPARE(labelsOf(state->currentContract.versions), numberedLabels(3, 22));
+}
+
+// The label is printed in the agreement's header and footer, so the preview is rebuilt as after an edit.
+void TestSavedVersions::previewShowsTheNewLabel() {
+    QVERIFY(settle(state->saveVersion()));
+    QVERIFY(state->previewTimer.isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(state->previewPdf.has_value(), 30000);
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-"_s, u"-"_s});
+    pdftotext.write(*state->previewPdf);
+    pdftotext.closeWriteChannel();
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(u"CTR-2026-018 · Version 1"_s), qPrintable(text.right(200)));
 }
 
 void TestSavedVersions::invalidContractSavesNothing() {

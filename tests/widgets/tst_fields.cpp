@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
@@ -271,6 +272,16 @@ void TestFields::dropDownChoices() {
     QCOMPARE(chosen.at(0).at(0).toInt(), 1);
     QCOMPARE(dropDown->currentText(), u"Consulting Agreement"_s);
     QTRY_VERIFY(!list->isVisible());
+
+    // The wheel over the closed list belongs to the scrolling form around it, focused or not.
+    for (int delta : {-120, 120, -120}) {
+        QWheelEvent wheel(QPointF(10, 10), dropDown->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dropDown, &wheel);
+        QVERIFY(!wheel.isAccepted());
+    }
+    QCOMPARE(dropDown->currentText(), u"Consulting Agreement"_s);
+    QCOMPARE(chosen.size(), 1);
 }
 
 void TestFields::dateFieldOpensOnParsedDateOrToday_data() {

@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void colourTables();
     void cardOutlineIsOutlineVariantAt60Percent();
     void applyThemeInstallsPaletteStyleSheetAndFont();
+    void dialogButtonsShowNoStockIcons();
     void forcedThemeOverridesTheSystem();
     void portalColourSchemeIsFollowed();
     void noPortalKeepsThePlatformPalette();
@@ -140,6 +145,27 @@ void TestTheme::applyThemeInstallsPaletteStyleSheetAndFont() {
         QCOMPARE(QFontInfo(label.font()).family(), u"Public Sans"_s);
     }
     applyTheme(*qApp, false);
+}
+
+// Desktop themes on Linux ask for stock pictures on dialog buttons (a pencil on OK, a red cross on
+// Cancel); the calendar and the file dialogs show words only, as on Windows.
+void TestTheme::dialogButtonsShowNoStockIcons() {
+    class DesktopThemeStyle : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* data) const override {
+            if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    };
+    applyTheme(*qApp, false);
+    QApplication::setStyle(new DesktopThemeStyle(QStyleFactory::create(u"Fusion"_s)));
+    applyTheme(*qApp, false);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    for (QAbstractButton* button : buttons.buttons())
+        QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
 }
 
 void TestTheme::forcedThemeOverridesTheSystem() {
