@@ -52,7 +52,9 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
                                       QTimer::singleShot(closeAfterMs, &window, &QWidget::close);
                                   }
                               });
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    covenly::finishBackgroundWork();
+    return result;
 }
 
 } // namespace

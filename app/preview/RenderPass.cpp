@@ -64,4 +64,6 @@ QFuture<std::optional<RenderedPages>> startRenderPass(const QByteArray& bytes, i
     });
 }
 
+bool waitForRenderPasses(int timeoutMs) { return rasteriserThread().waitForDone(timeoutMs); }
+
 } // namespace covenly

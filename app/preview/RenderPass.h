@@ -27,4 +27,7 @@ std::optional<RenderedPages> renderPreviewPages(const QByteArray& bytes, int lay
 QFuture<std::optional<RenderedPages>> startRenderPass(const QByteArray& bytes, int layoutWidth,
                                                       double pixelRatio, std::function<bool()> superseded);
 
+// Waits at most `timeoutMs` for the passes already started to end.
+bool waitForRenderPasses(int timeoutMs);
+
 } // namespace covenly

@@ -3,6 +3,7 @@
 #include "l10n/KeychainKeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
 #include "pdf/PdfWorker.h"
+#include "preview/RenderPass.h"
 #include "shell/AppRoot.h"
 #include "shell/AppState.h"
 #include "shell/Theme.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <exception>
 
@@ -77,6 +79,13 @@ void startApplication(const std::vector<std::string>& /*arguments*/, RootReady r
         }
         buildRoot(ready);
     });
+}
+
+void finishBackgroundWork() {
+    constexpr int kWaitMs = 5000;
+    PdfWorker::pool().waitForDone(kWaitMs);
+    waitForRenderPasses(kWaitMs);
+    QThreadPool::globalInstance()->waitForDone(kWaitMs); // logo shrinking
 }
 
 } // namespace covenly

@@ -25,4 +25,8 @@ void startApplication(const std::vector<std::string>& arguments, RootReady ready
 // switched whenever the system's setting changes. Safe to call more than once.
 void prepareToolkit();
 
+// Called once the event loop has ended: lets the PDF builds, page renders and image work that are still
+// running finish (a few seconds at most) before the process starts tearing down what they use.
+void finishBackgroundWork();
+
 } // namespace covenly
