@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace covenly::test {
 
 // The C++ escapes that can appear inside a uiText key literal.
@@ -37,10 +39,21 @@ inline QString unescapeLiteral(const QString& literal) {
     return text;
 }
 
-// Every key of a uiText(u"..."_s call in the .cpp and .h files below the folder, sorted, each once.
-inline QStringList scanUiTextKeys(const QString& folder) {
-    static const QRegularExpression call(QStringLiteral("uiText\\(\\s*u\"((?:[^\"\\\\]|\\\\.)*)\"_s"));
+struct SourceTexts {
+    QStringList keys; // whole literals: uiText(u"..."_s) and uiText(u"..." u"..."_s), sorted, each once
+    // Literals that only start a text built at run time, as in uiText(u"Now editing: "_s + label): the
+    // scanner cannot know the whole key, so the catalogues carry the run-time keys of an allow-list.
+    QStringList composedPrefixes;
+};
+
+// Every uiText key literal in the .cpp and .h files below the folder. Adjacent literals (a long text split
+// over several source lines) are joined as the compiler joins them.
+inline SourceTexts scanUiTexts(const QString& folder) {
+    static const QRegularExpression call(
+        QStringLiteral("uiText\\(\\s*((?:u\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)_s(\\s*\\+)?"));
+    static const QRegularExpression piece(QStringLiteral("u\"((?:[^\"\\\\]|\\\\.)*)\""));
     QSet<QString> keys;
+    QSet<QString> prefixes;
     QDirIterator it(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -50,12 +63,33 @@ inline QStringList scanUiTextKeys(const QString& folder) {
         }
         const QString source = QString::fromUtf8(file.readAll());
         for (auto match = call.globalMatch(source); match.hasNext();) {
-            keys.insert(unescapeLiteral(match.next().captured(1)));
+            const QRegularExpressionMatch found = match.next();
+            QString text;
+            for (auto part = piece.globalMatch(found.captured(1)); part.hasNext();) {
+                text += unescapeLiteral(part.next().captured(1));
+            }
+            (found.hasCaptured(2) ? prefixes : keys).insert(text);
         }
     }
-    QStringList sorted(keys.cbegin(), keys.cend());
-    sorted.sort();
-    return sorted;
+    SourceTexts texts{QStringList(keys.cbegin(), keys.cend()),
+                      QStringList(prefixes.cbegin(), prefixes.cend())};
+    texts.keys.sort();
+    texts.composedPrefixes.sort();
+    return texts;
+}
+
+inline QStringList scanUiTextKeys(const QString& folder) {
+    return scanUiTexts(folder).keys;
+}
+
+// The key uiText falls back to for a text that embeds a number: its first number replaced by "{n}".
+inline std::optional<QString> numberKey(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("\\d[\\d,.]*"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return QString(text).replace(match.capturedStart(), match.capturedLength(), QStringLiteral("{n}"));
 }
 
 inline QSet<QString> placeholdersOf(const QString& text) {
@@ -68,11 +102,15 @@ inline QSet<QString> placeholdersOf(const QString& text) {
 }
 
 struct CatalogueReport {
-    QStringList errors;  // the catalogue is broken: fails the check
-    QStringList missing; // keys without a usable translation: reported
+    QStringList errors;  // the file is broken or a translation changes the placeholders
+    QStringList missing; // source texts that neither their own key nor their "{n}" key translates
+    QStringList unused;  // keys that are neither source texts nor run-time keys
 };
 
-inline CatalogueReport checkCatalogue(const QByteArray& json, const QStringList& keys) {
+// `keys` are the texts of the sources, `runTimeKeys` the keys the sources build at run time (texts composed
+// from parts, and "{n}" keys). A text counts as translated through its "{n}" key, as uiText looks it up.
+inline CatalogueReport checkCatalogue(const QByteArray& json, const QStringList& keys,
+                                      const QStringList& runTimeKeys = {}) {
     CatalogueReport report;
     const auto document = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
     if (document.is_discarded()) {
@@ -83,9 +121,14 @@ inline CatalogueReport checkCatalogue(const QByteArray& json, const QStringList&
         report.errors << QStringLiteral("not a JSON object");
         return report;
     }
+    const QSet<QString> used =
+        QSet<QString>(keys.cbegin(), keys.cend()) + QSet<QString>(runTimeKeys.cbegin(), runTimeKeys.cend());
     QSet<QString> translated;
     for (const auto& [name, value] : document.items()) {
         const QString key = QString::fromStdString(name);
+        if (!used.contains(key)) {
+            report.unused << key;
+        }
         if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
             continue;
         }
@@ -95,8 +138,9 @@ inline CatalogueReport checkCatalogue(const QByteArray& json, const QStringList&
         }
         translated.insert(key);
     }
-    for (const QString& key : keys) {
-        if (!translated.contains(key)) {
+    for (const QString& key : keys + runTimeKeys) {
+        const std::optional<QString> fallback = numberKey(key);
+        if (!translated.contains(key) && !(fallback && translated.contains(*fallback))) {
             report.missing << key;
         }
     }
