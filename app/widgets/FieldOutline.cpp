@@ -132,7 +132,10 @@ void FieldOutline::paint(QPainter& p, const QWidget* w, const State& s) {
     if (!s.label.isEmpty()) {
         p.setFont(labelFont);
         p.setPen(labelColor);
-        p.drawText(labelRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
+        // Not clipped to its box: the box is measured in Public Sans, and a fallback font (Devanagari)
+        // reaches higher.
+        p.drawText(labelRect, Qt::AlignVCenter | Qt::TextDontClip | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                   label);
     }
 }
 
