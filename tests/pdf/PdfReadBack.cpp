@@ -112,4 +112,9 @@ QImage renderPage(const QByteArray& pdf, int page, double scale) {
     return out;
 }
 
+const PdfFontSet& testPdfFonts() {
+    static const PdfFontSet set = loadPdfFonts().result();
+    return set;
+}
+
 } // namespace covenly::test

@@ -3,6 +3,8 @@
 // Reading a built PDF back the way a user's tools see it: text through pdftotext, document information
 // through qpdf, pixels through the PDFium-based renderer.
 
+#include "pdf/PdfFontSet.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QMap>
@@ -23,5 +25,8 @@ QStringList pdfImages(const QByteArray& pdf);
 QStringList pdfFontNames(const QByteArray& pdf);
 // Page (from 0) rendered at `scale` pixels per point on white.
 QImage renderPage(const QByteArray& pdf, int page, double scale);
+
+// The real PDF fonts, read once per test run.
+const PdfFontSet& testPdfFonts();
 
 } // namespace covenly::test

@@ -17,11 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const PdfFontSet& fonts() {
-    static const PdfFontSet set = loadPdfFonts().result();
-    return set;
-}
-
 // Without white space and the bidi embedding marks pdftotext puts around right-to-left runs.
 QString squeeze(QString s) {
     return s.remove(QRegularExpression(u"[\\s\u202a-\u202e]+"_s));
@@ -69,7 +64,7 @@ class TestContractPdf : public QObject {
 
 private Q_SLOTS:
     void emptyRecordPrintsEveryDefault() {
-        const QByteArray pdf = renderContractPdf(ContractRecord{}, fonts());
+        const QByteArray pdf = renderContractPdf(ContractRecord{}, testPdfFonts());
         QCOMPARE(pdfPageCount(pdf), 1);
         const QSizeF size = pdfPageSizes(pdf).front();
         QVERIFY(qAbs(size.width() - 595.2756) < 0.001);
@@ -102,7 +97,7 @@ private Q_SLOTS:
         r.partyAName = u"  Northstar Studio "_s;
         r.agreementTitle = u" Website Redesign \u2014 Phase 2 "_s;
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-        const QMap<QString, QString> info = pdfInfo(renderContractPdf(r, fonts()));
+        const QMap<QString, QString> info = pdfInfo(renderContractPdf(r, testPdfFonts()));
         QCOMPARE(info.value(u"Title"_s), u"Website Redesign \u2014 Phase 2"_s);
         QCOMPARE(info.value(u"Author"_s), r.partyAName);
         QCOMPARE(info.value(u"Creator"_s), u"Brindle Covenly"_s);
@@ -127,7 +122,7 @@ private Q_SLOTS:
         r.partyAEmail = u" a@b.example "_s;
         r.partyARepresentative = u"Ostrane"_s;
         r.partyBSignatoryTitle = u" Director "_s;
-        const QString text = pdfText(renderContractPdf(r, fonts()));
+        const QString text = pdfText(renderContractPdf(r, testPdfFonts()));
         QVERIFY(squeeze(text).contains(u"CONSULTINGAGREEMENT"_s));
         QVERIFY(text.contains(u"CTR-0001 \u00b7 Version 3"_s));
         QVERIFY(text.contains(u"Mar 07, 2025"_s));
@@ -146,7 +141,7 @@ private Q_SLOTS:
                      {u"Fees"_s, u"What is paid."_s},
                      {u" "_s, u"Text without a heading."_s},
                      {u"Heading without text"_s, u""_s}};
-        const QByteArray pdf = renderContractPdf(r, fonts());
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
         const QString text = squeeze(pdfText(pdf));
         QVERIFY(text.contains(u"01ScopeWhatisdelivered."_s));
         QVERIFY(text.contains(u"02FeesWhatispaid."_s));
@@ -159,7 +154,7 @@ private Q_SLOTS:
         ContractRecord r = manySections(12, 1200);
         r.partyAName = u"Northstar"_s;
         r.contractNumber = u"CTR-0042"_s;
-        const QByteArray pdf = renderContractPdf(r, fonts());
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
         const int pages = pdfPageCount(pdf);
         QVERIFY(pages >= 3);
         for (int p = 1; p <= pages; ++p) {
@@ -179,7 +174,7 @@ private Q_SLOTS:
         r.clauses.append({u"Unbroken"_s, QString(20000, u'x')}); // no break opportunity at all
         QString odd = u"nul \u0000 lone \xd800 tab\tcr\r\nend"_s;
         r.clauses.append({u"Odd characters"_s, odd});
-        const QByteArray pdf = renderContractPdf(r, fonts());
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
         QVERIFY(pdfPageCount(pdf) > 10);
         QVERIFY(pdfText(pdf).contains(u"Unbroken"_s));
     }
@@ -210,7 +205,7 @@ private Q_SLOTS:
         ContractRecord r = manySections(8, 1500);
         r.templateName = templ;
         r.accentColor = accent;
-        const QByteArray pdf = renderContractPdf(r, fonts());
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
         QVERIFY(pdfPageCount(pdf) >= 2);
         const double scale = 2;
         const QImage page1 = renderPage(pdf, 0, scale);
@@ -232,7 +227,7 @@ private Q_SLOTS:
         auto longestRun = [](const QString& templ, QColor colour) {
             ContractRecord r;
             r.templateName = templ;
-            const QImage page = renderPage(renderContractPdf(r, fonts()), 0, 1);
+            const QImage page = renderPage(renderContractPdf(r, testPdfFonts()), 0, 1);
             int best = 0;
             int run = 0;
             for (int y = 0; y < 400; ++y) {
@@ -268,7 +263,7 @@ private Q_SLOTS:
         ContractRecord r;
         r.partyAName = u"Northstar"_s;
         r.logo = logo;
-        const QByteArray pdf = renderContractPdf(r, fonts());
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
         QCOMPARE(pdfImages(pdf).size(), images);
         QVERIFY(pdfText(pdf).contains(u"Northstar"_s));
     }
@@ -285,7 +280,7 @@ private Q_SLOTS:
         QFETCH(QString, body);
         ContractRecord r;
         r.clauses = {{u"Heading"_s, body}};
-        const QByteArray pdf = renderContractPdf(r, fonts());
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
         const QString text = squeeze(pdfText(pdf));
         if (body.front().script() == QChar::Script_Arabic) {
             // pdftotext turns the letters inside an Arabic ligature round; every letter must still be there.
@@ -310,7 +305,7 @@ private Q_SLOTS:
         for (const QString& templ : {u"classic"_s, u"modern"_s, u"minimal"_s}) {
             ContractRecord r = sampleContract();
             r.templateName = templ;
-            const QByteArray pdf = renderContractPdf(r, fonts());
+            const QByteArray pdf = renderContractPdf(r, testPdfFonts());
             QVERIFY(pdf.startsWith("%PDF-"));
             const QString text = pdfText(pdf);
             QVERIFY(text.contains(r.agreementTitle.left(20)));
@@ -320,10 +315,10 @@ private Q_SLOTS:
     }
 
     void asyncBuildRunsOnTheWorkerAndFailsWhole() {
-        QFuture<QByteArray> ok = buildContractPdf(sampleContract(), fonts());
+        QFuture<QByteArray> ok = buildContractPdf(sampleContract(), testPdfFonts());
         QVERIFY(ok.result().startsWith("%PDF-"));
 
-        PdfFontSet broken = fonts();
+        PdfFontSet broken = testPdfFonts();
         broken.bold = QByteArray();
         QFuture<QByteArray> failed = buildContractPdf(sampleContract(), broken);
         bool threw = false;

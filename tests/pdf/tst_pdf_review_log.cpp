@@ -13,11 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const PdfFontSet& fonts() {
-    static const PdfFontSet set = loadPdfFonts().result();
-    return set;
-}
-
 QString squeeze(QString s) {
     return s.remove(QRegularExpression(u"\\s+"_s));
 }
@@ -50,7 +45,7 @@ private Q_SLOTS:
         r.versions = {{u"Version 1"_s, u"First draft"_s, at(2025, 3, 7, 23), {}},
                       {u"Version 2"_s, u"  "_s, at(2025, 3, 9, 0), {}},
                       {u""_s, u"Unnamed"_s, at(2024, 12, 31, 12), {}}};
-        const QByteArray pdf = renderReviewLogPdf(r, fonts());
+        const QByteArray pdf = renderReviewLogPdf(r, testPdfFonts());
         QCOMPARE(pdfPageCount(pdf), 1);
         const QString text = pdfText(pdf);
         QVERIFY(text.startsWith(u"REVIEW LOG"_s));
@@ -77,12 +72,12 @@ private Q_SLOTS:
     }
 
     void emptyListsPrintTheirPlaceholders() {
-        const QString text = pdfText(renderReviewLogPdf(ContractRecord{}, fonts()));
+        const QString text = pdfText(renderReviewLogPdf(ContractRecord{}, testPdfFonts()));
         QVERIFY(text.contains(u"Business Agreement"_s));
         QVERIFY(text.contains(u"CTR-0001 \u00b7 Party A \u00b7 Working draft"_s));
         QVERIFY(text.contains(u"No feedback items recorded."_s));
         QVERIFY(text.contains(u"No saved versions yet."_s));
-        QCOMPARE(pdfInfo(renderReviewLogPdf(ContractRecord{}, fonts())).value(u"Title"_s),
+        QCOMPARE(pdfInfo(renderReviewLogPdf(ContractRecord{}, testPdfFonts())).value(u"Title"_s),
                  u"Review log - Business Agreement"_s);
     }
 
@@ -95,7 +90,7 @@ private Q_SLOTS:
                      u"Open"_s, u"Agreed."_s));
         for (int i = 0; i < 20; ++i)
             r.versions.append({u"Version "_s + QString::number(i + 1), u"Note"_s, at(2025, 1, 1, 0), {}});
-        const QByteArray pdf = renderReviewLogPdf(r, fonts());
+        const QByteArray pdf = renderReviewLogPdf(r, testPdfFonts());
         const int pages = pdfPageCount(pdf);
         QVERIFY(pages >= 3);
         QList<int> areas;
@@ -130,7 +125,7 @@ private Q_SLOTS:
         ContractRecord r;
         r.feedback = {item(u"Scope"_s, words.join(u' '), u"Open"_s, u"Short."_s),
                       item(u"Fees"_s, u"After."_s, u"Open"_s)};
-        const QByteArray pdf = renderReviewLogPdf(r, fonts());
+        const QByteArray pdf = renderReviewLogPdf(r, testPdfFonts());
         QVERIFY(pdfPageCount(pdf) >= 2);
         QString all;
         for (int p = 1; p <= pdfPageCount(pdf); ++p)
@@ -162,7 +157,7 @@ private Q_SLOTS:
         ContractRecord r;
         r.feedback = {item(u"Fees"_s, u"Deposit"_s, status)};
         const double scale = 4;
-        const QImage page = renderPage(renderReviewLogPdf(r, fonts()), 0, scale);
+        const QImage page = renderPage(renderReviewLogPdf(r, testPdfFonts()), 0, scale);
         // The darkest pixel of the STATUS column (379 to 435 pt) is the glyphs' own colour.
         QColor darkest(Qt::white);
         for (int y = int(120 * scale); y < int(260 * scale); ++y)
@@ -183,7 +178,7 @@ private Q_SLOTS:
         int i = 0;
         for (const QString& templ : {u"classic"_s, u"modern"_s, u"minimal"_s}) {
             r.templateName = templ;
-            pages[i++] = renderPage(renderReviewLogPdf(r, fonts()), 0, 1);
+            pages[i++] = renderPage(renderReviewLogPdf(r, testPdfFonts()), 0, 1);
         }
         for (QImage& page : pages)
             page = page.copy(0, 13, page.width(), page.height() - 13);
