@@ -1,22 +1,15 @@
 #include "CliCommand.h"
 
-#include "model/ContractJson.h"
-#include "model/Validation.h"
-#include "pdf/ContractPdf.h"
-#include "pdf/PdfError.h"
-#include "pdf/ReviewLogPdf.h"
+#include "CliBatch.h"
+#include "CliDocument.h"
+#include "CliFiles.h"
+#include "CliHelp.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include "model/ContractJson.h"
+#include "model/SampleContract.h"
+#include "model/Validation.h"
 
 #include <cstdio>
-#include <filesystem>
-
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
 
 namespace covenly::cli {
 
@@ -24,147 +17,98 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void printLine(FILE* stream, const QString& text) {
+void print(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-std::optional<QByteArray> readInput(const QString& input) {
-    QFile file;
-    bool opened = false;
-    if (input == u"-"_s)
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    else {
-        file.setFileName(input);
-        opened = file.open(QIODevice::ReadOnly);
-    }
-    if (!opened)
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+int fail(const Failure& failure) {
+    print(stderr, failure.message + u'\n');
+    return failure.code;
 }
 
-// Writes beside the target and renames over it, so the target is either untouched or complete.
-bool writeOutput(const QString& output, const QByteArray& bytes) {
-    const QFileInfo target(output);
-    if (target.isDir())
-        return false;
-    QTemporaryFile temp(target.absolutePath() + u'/' + target.fileName() + u".XXXXXX.tmp"_s);
-    temp.setAutoRemove(true);
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
-        return false;
-#ifndef Q_OS_WIN
-    if (::fsync(temp.handle()) != 0)
-        return false;
-#endif
-    temp.close();
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
-    if (ec)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+int runCheck(const QString& input) {
+    std::variant<ContractRecord, Failure> read = readContract(input);
+    if (const auto* failure = std::get_if<Failure>(&read))
+        return fail(*failure);
+    if (const std::optional<QString> problem = validateContract(std::get<ContractRecord>(read))) {
+        print(stdout, *problem + u'\n');
+        return Refused;
+    }
+    return Ok;
+}
+
+int runSample(bool pretty) {
+    const Json json = toJson(sampleContract());
+    const QByteArray text = pretty ? QByteArray::fromStdString(json.dump(2)) : compactJsonText(json);
+    if (const std::optional<QString> reason = writeStandardOutput(text + '\n'))
+        return fail({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
+    return Ok;
+}
+
+int runSingleDocument(const Invocation& inv) {
+    const QString& input = inv.inputs.front();
+    const Document document = inv.command == Command::ReviewLog ? Document::ReviewLog : Document::Agreement;
+    std::variant<ContractRecord, Failure> read = readContract(input);
+    if (const auto* failure = std::get_if<Failure>(&read))
+        return fail(*failure);
+    const ContractRecord& record = std::get<ContractRecord>(read);
+    if (const std::optional<Failure> refused = refusal(record, document, inv.draft, input))
+        return fail(*refused);
+
+    PdfFontSet fonts;
+    try {
+        fonts = loadPdfFonts().result();
+    } catch (const QException&) {
+        return fail({CannotWrite, u"covenly: cannot read the PDF fonts built into the program"_s});
+    }
+    std::variant<QByteArray, Failure> pdf = buildDocument(record, document, fonts, input);
+    if (const auto* failure = std::get_if<Failure>(&pdf))
+        return fail(*failure);
+    const QByteArray& bytes = std::get<QByteArray>(pdf);
+    const bool toStandardOutput = inv.output == u"-"_s;
+    if (const std::optional<QString> reason =
+            toStandardOutput ? writeStandardOutput(bytes) : writeFileWhole(inv.output, bytes))
+        return fail({CannotWrite, u"covenly: cannot write "_s +
+                                      (toStandardOutput ? u"standard output"_s : inv.output) + u": "_s +
+                                      *reason});
+    return Ok;
 }
 
 } // namespace
 
-QString usageText() {
-    return u"usage: covenly pdf [--draft] INPUT.json -o OUTPUT.pdf\n"
-           "       covenly review-log INPUT.json -o OUTPUT.pdf\n"
-           "       covenly check INPUT.json"_s;
-}
-
-std::optional<Invocation> parseArguments(const QStringList& args) {
-    if (args.isEmpty())
-        return std::nullopt;
-    Invocation inv;
-    const QString& name = args.front();
-    if (name == u"pdf"_s)
-        inv.command = Command::Pdf;
-    else if (name == u"review-log"_s)
-        inv.command = Command::ReviewLog;
-    else if (name == u"check"_s)
-        inv.command = Command::Check;
-    else
-        return std::nullopt;
-
-    bool haveInput = false;
-    bool haveOutput = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--draft"_s && inv.command == Command::Pdf && !inv.draft) {
-            inv.draft = true;
-        } else if (a == u"-o"_s && inv.command != Command::Check && !haveOutput && i + 1 < args.size()) {
-            inv.output = args[++i];
-            haveOutput = !inv.output.isEmpty();
-            if (!haveOutput)
-                return std::nullopt;
-        } else if ((a == u"-"_s || !a.startsWith(u'-')) && !haveInput && !a.isEmpty()) {
-            inv.input = a;
-            haveInput = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!haveInput || (inv.command != Command::Check && !haveOutput))
-        return std::nullopt;
-    return inv;
-}
-
 int runInvocation(const Invocation& inv) {
-    const std::optional<QByteArray> bytes = readInput(inv.input);
-    if (!bytes) {
-        printLine(stderr, u"covenly: cannot read "_s + inv.input);
-        return BadInput;
+    switch (inv.command) {
+    case Command::Check:
+        return runCheck(inv.inputs.front());
+    case Command::Sample:
+        return runSample(inv.pretty);
+    case Command::Pdf:
+    case Command::ReviewLog:
+        return inv.isBatch() ? runBatch(inv) : runSingleDocument(inv);
     }
-    const std::optional<Json> json = parseJsonText(*bytes);
-    if (!json) {
-        printLine(stderr, u"covenly: "_s + inv.input + u" is not JSON"_s);
-        return BadInput;
-    }
-    if (!json->is_object()) {
-        printLine(stderr, u"covenly: "_s + inv.input + u" is not a JSON object"_s);
-        return BadInput;
-    }
-    const ContractRecord record = fromJson(*json);
+    return Usage;
+}
 
-    if (inv.command == Command::Check) {
-        if (const auto problem = validateContract(record)) {
-            printLine(stdout, *problem);
-            return Refused;
-        }
+int runParsed(const ParsedArguments& parsed) {
+    if (const auto* help = std::get_if<HelpRequest>(&parsed)) {
+        print(stdout, helpText(help->command));
         return Ok;
     }
-    if (inv.command == Command::Pdf && !inv.draft) {
-        if (const auto problem = validateContract(record)) {
-            printLine(stderr, *problem);
-            return Refused;
-        }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        print(stdout, versionText());
+        return Ok;
     }
-    if (inv.command == Command::ReviewLog && record.feedback.isEmpty()) {
-        printLine(stderr, u"Add feedback items before exporting the review log."_s);
-        return Refused;
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        const QString helpCommand = error->command
+                                        ? u"covenly "_s + commandName(*error->command) + u" --help"_s
+                                        : u"covenly --help"_s;
+        print(stderr, u"covenly: "_s + (error->command ? commandName(*error->command) + u": "_s : QString()) +
+                          error->message + u"\nTry '"_s + helpCommand + u"' for more information.\n"_s);
+        return Usage;
     }
-
-    QByteArray pdf;
-    try {
-        const PdfFontSet fonts = loadPdfFonts().result();
-        pdf = inv.command == Command::Pdf ? renderContractPdf(record, fonts)
-                                          : renderReviewLogPdf(record, fonts);
-    } catch (const PdfError& e) {
-        printLine(stderr, u"covenly: cannot build the PDF: "_s + e.message());
-        return CannotWrite;
-    }
-    if (!writeOutput(inv.output, pdf)) {
-        printLine(stderr, u"covenly: cannot write "_s + inv.output);
-        return CannotWrite;
-    }
-    return Ok;
+    return runInvocation(std::get<Invocation>(parsed));
 }
 
 } // namespace covenly::cli

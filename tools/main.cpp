@@ -1,21 +1,19 @@
+#include "CliArguments.h"
 #include "CliCommand.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
+#include <QLoggingCategory>
 
 int main(int argc, char** argv) {
     // The application object gives the resource tree, the image plug-ins and the cache folder.
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brindle"));
     QCoreApplication::setApplicationName(QStringLiteral("covenly"));
+    // The tool prints every failure itself, with the input it belongs to; the library's log lines would
+    // only repeat them. QT_LOGGING_RULES still turns them back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("covenly.*.warning=false"));
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    const auto invocation = covenly::cli::parseArguments(args);
-    if (!invocation) {
-        std::fprintf(stderr, "%s\n", covenly::cli::usageText().toUtf8().constData());
-        return covenly::cli::Usage;
-    }
-    return covenly::cli::runInvocation(*invocation);
+    return covenly::cli::runParsed(covenly::cli::parseArguments(args));
 }

@@ -1,0 +1,257 @@
+#include "cli/CovenlyProcess.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace covenly::test;
+
+namespace {
+
+// The valid fixture with its number and title replaced.
+QByteArray contractJson(const QString& number, const QString& title) {
+    QJsonObject object = QJsonDocument::fromJson(fileBytes(fixture(u"valid-contract.json"_s))).object();
+    object[u"contractNumber"_s] = number;
+    object[u"agreementTitle"_s] = title;
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// Many documents in one run: naming, clashes, failures among good inputs, interruption.
+class TestCovenlyBatch : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    int round = 0;
+
+    // A fresh folder for one case.
+    QString freshFolder() {
+        const QString path = dir.filePath(QString::number(++round));
+        QDir().mkpath(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void outputNames_data() {
+        QTest::addColumn<QStringList>("inputs"); // "path|contract number|title"
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("existing"); // files already in the output folder
+        QTest::addColumn<QStringList>("expected"); // the output folder afterwards
+        QTest::newRow("base names") << QStringList{u"a.json|CTR-1|T"_s, u"b.v2.json|CTR-1|T"_s,
+                                                   u"c|CTR-1|T"_s}
+                                    << QStringList{} << QStringList{}
+                                    << QStringList{u"a.pdf"_s, u"b.v2.pdf"_s, u"c.pdf"_s};
+        QTest::newRow("same base name in two folders")
+            << QStringList{u"x/a.json|CTR-1|T"_s, u"y/a.json|CTR-1|T"_s, u"z/a.json|CTR-1|T"_s}
+            << QStringList{} << QStringList{} << QStringList{u"a-2.pdf"_s, u"a-3.pdf"_s, u"a.pdf"_s};
+        QTest::newRow("names already in the folder")
+            << QStringList{u"a.json|CTR-1|T"_s, u"b.json|CTR-1|T"_s} << QStringList{}
+            << QStringList{u"a.pdf"_s, u"a-2.pdf"_s, u"b.pdf"_s}
+            << QStringList{u"a-2.pdf"_s, u"a-3.pdf"_s, u"a.pdf"_s, u"b-2.pdf"_s, u"b.pdf"_s};
+        QTest::newRow("from the contract number")
+            << QStringList{u"1.json|CTR-0001|T"_s, u"2.json|CTR-0001|T"_s,
+                           u"3.json| |Website Redesign: Phase 2"_s, u"4.json||"_s}
+            << QStringList{u"--name-from-number"_s, u"--draft"_s} << QStringList{u"contract.pdf"_s}
+            << QStringList{u"CTR-0001-2.pdf"_s, u"CTR-0001.pdf"_s, u"Website-Redesign-Phase-2.pdf"_s,
+                           u"contract-2.pdf"_s, u"contract.pdf"_s};
+        QTest::newRow("review logs from the contract number")
+            << QStringList{u"1.json|CTR-0001|T"_s, u"2.json|CTR-0001|T"_s}
+            << QStringList{u"--name-from-number"_s, u"-j"_s, u"1"_s} << QStringList{}
+            << QStringList{u"CTR-0001-review-log-2.pdf"_s, u"CTR-0001-review-log.pdf"_s};
+    }
+
+    void outputNames() {
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, expected);
+        const QString base = freshFolder();
+        const QString outDir = base + u"/out"_s;
+        QVERIFY(QDir().mkpath(outDir));
+        for (const QString& name : existing)
+            QVERIFY(writeBytes(outDir + u'/' + name, "kept"));
+        QStringList args{QString::fromLatin1(QTest::currentDataTag()).startsWith(u"review"_s)
+                             ? u"review-log"_s
+                             : u"pdf"_s};
+        for (const QString& input : inputs) {
+            const QStringList parts = input.split(u'|');
+            const QString path = base + u"/in/"_s + parts[0];
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(writeBytes(path, contractJson(parts[1], parts[2])));
+            args << path;
+        }
+        args << options << u"-d"_s << outDir;
+        const ToolRun run = runTool(args);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QCOMPARE(entriesOf(outDir), expected);
+        for (const QString& name : expected) {
+            const QByteArray bytes = fileBytes(outDir + u'/' + name);
+            QVERIFY2(existing.contains(name) ? bytes == "kept" : isWholePdf(bytes), qPrintable(name));
+        }
+    }
+
+    void namesFollowTheInputOrder() {
+        // The first input gets the plain name whatever thread finishes first: its PDF carries its title.
+        const QString base = freshFolder();
+        QStringList args{u"pdf"_s, u"--name-from-number"_s};
+        for (int i = 0; i < 6; ++i) {
+            const QString path = base + u"/"_s + QString::number(i) + u".json"_s;
+            QVERIFY(writeBytes(path, contractJson(u"CTR-7"_s, u"Title "_s + QString::number(i))));
+            args << path;
+        }
+        args << u"-d"_s << base + u"/out"_s;
+        QCOMPARE(runTool(args).code, 0);
+        for (int i = 0; i < 6; ++i) {
+            const QString name = i == 0 ? u"CTR-7.pdf"_s : u"CTR-7-"_s + QString::number(i + 1) + u".pdf"_s;
+            const QByteArray bytes = fileBytes(base + u"/out/"_s + name);
+            QVERIFY2(bytes.contains("/Title (Title " + QByteArray::number(i) + ")"), qPrintable(name));
+        }
+    }
+
+    void failuresAreReportedAndTheRestGoOn_data() {
+        QTest::addColumn<QStringList>("bad"); // kinds of bad input mixed among two good ones
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("refused") << QStringList{u"refused"_s} << QStringList{} << 1
+                                 << QStringList{u"good1.pdf"_s, u"good2.pdf"_s};
+        QTest::newRow("refused and unreadable")
+            << QStringList{u"refused"_s, u"missing"_s, u"notjson"_s} << QStringList{} << 3
+            << QStringList{u"good1.pdf"_s, u"good2.pdf"_s};
+        QTest::newRow("unreadable, named from number")
+            << QStringList{u"missing"_s, u"refused"_s} << QStringList{u"--name-from-number"_s} << 3
+            << QStringList{u"CTR-2026-018-2.pdf"_s, u"CTR-2026-018.pdf"_s};
+        QTest::newRow("draft builds the invalid one")
+            << QStringList{u"refused"_s, u"missing"_s} << QStringList{u"--draft"_s} << 3
+            << QStringList{u"good1.pdf"_s, u"good2.pdf"_s, u"refused.pdf"_s};
+    }
+
+    void failuresAreReportedAndTheRestGoOn() {
+        QFETCH(QStringList, bad);
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QStringList, written);
+        const QString base = freshFolder();
+        const QString good1 = base + u"/good1.json"_s;
+        const QString good2 = base + u"/good2.json"_s;
+        QVERIFY(QFile::copy(fixture(u"valid-contract.json"_s), good1));
+        QVERIFY(QFile::copy(fixture(u"valid-contract.json"_s), good2));
+        QStringList args{u"pdf"_s, good1};
+        QStringList expectedErrors;
+        for (const QString& kind : bad) {
+            const QString path = base + u'/' + kind + u".json"_s;
+            if (kind == u"refused"_s) {
+                QVERIFY(QFile::copy(fixture(u"no-client.json"_s), path));
+                if (!options.contains(u"--draft"_s))
+                    expectedErrors << u"covenly: "_s + path + u" refused: Add Party B / client name."_s;
+            } else if (kind == u"missing"_s) {
+                expectedErrors << u"covenly: cannot read "_s + path + u": No such file or directory"_s;
+            } else {
+                QVERIFY(writeBytes(path, "{\"partyAName\":"));
+                expectedErrors << u"covenly: "_s + path +
+                                      u" is not JSON (or not valid UTF-8, or nested too deeply)"_s;
+            }
+            args << path;
+        }
+        args << good2 << options << u"-d"_s << base + u"/out"_s;
+        const ToolRun run = runTool(args);
+        QCOMPARE(run.code, code);
+        QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+        errors.sort();
+        expectedErrors.sort();
+        QCOMPARE(errors, expectedErrors);
+        QCOMPARE(entriesOf(base + u"/out"_s), written);
+        for (const QString& name : written)
+            QVERIFY(isWholePdf(fileBytes(base + u"/out/"_s + name)));
+    }
+
+    void outputFolderThatIsAFileRefusesTheBatch() {
+        const QString base = freshFolder();
+        const QString notFolder = base + u"/out"_s;
+        QVERIFY(writeBytes(notFolder, "a file"));
+        const ToolRun run = runTool({u"pdf"_s, fixture(u"valid-contract.json"_s), u"-d"_s, notFolder});
+        QCOMPARE(run.code, 4);
+        QCOMPARE(run.err, u"covenly: cannot write into "_s + notFolder + u": Not a directory\n"_s);
+        QCOMPARE(fileBytes(notFolder), QByteArray("a file"));
+    }
+
+    void progressLineOnlyOnATerminal() {
+        const QString base = freshFolder();
+        const QStringList args{u"pdf"_s, fixture(u"valid-contract.json"_s), fixture(u"no-client.json"_s),
+                               u"-d"_s, base + u"/piped"_s};
+        // Standard error is a pipe here: failures only.
+        const ToolRun piped = runTool(args);
+        QCOMPARE(piped.code, 1);
+        QCOMPARE(piped.err.count(u'\n'), 1);
+        QVERIFY(!piped.err.contains(u"done"_s));
+
+        const QString script = QStandardPaths::findExecutable(u"script"_s);
+        if (script.isEmpty())
+            QSKIP("no script(1) to give the tool a terminal");
+        QStringList quoted;
+        for (QString arg : QStringList{QStringLiteral(COVENLY_TOOL)} + args.mid(0, 3) +
+                               QStringList{u"-d"_s, base + u"/tty"_s})
+            quoted << u'\'' + arg.replace(u'\'', u"'\\''"_s) + u'\'';
+        QProcess process;
+        process.start(script, {u"-q"_s, u"-e"_s, u"-c"_s, quoted.join(u' '), u"/dev/null"_s});
+        QVERIFY(process.waitForFinished(120000));
+        const QString terminal = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(terminal.contains(u"covenly: 2/2 done, 1 failed"_s), qPrintable(terminal));
+        QVERIFY2(terminal.contains(u"refused: Add Party B / client name."_s), qPrintable(terminal));
+    }
+
+    void killedBatchLeavesOnlyWholePdfs() {
+        const QString base = freshFolder();
+        const QString outDir = base + u"/out"_s;
+        QStringList args{u"pdf"_s, u"-j"_s, u"2"_s};
+        constexpr int total = 400;
+        for (int i = 0; i < total; ++i)
+            args << fixture(u"valid-contract.json"_s);
+        for (int i = 0; i < total; ++i) { // distinct names, so every output is new
+            const QString path = base + u"/c"_s + QString::number(i) + u".json"_s;
+            QVERIFY(QFile::link(fixture(u"valid-contract.json"_s), path));
+            args[3 + i] = path;
+        }
+        args << u"-d"_s << outDir;
+        QProcess process;
+        process.start(QStringLiteral(COVENLY_TOOL), args);
+        QVERIFY(process.waitForStarted());
+        auto pdfCount = [&] { return QDir(outDir).entryList({u"*.pdf"_s}, QDir::Files).size(); };
+        QTRY_VERIFY_WITH_TIMEOUT(pdfCount() >= 10, 120000);
+        process.kill(); // SIGKILL: nothing runs after it
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+
+        const QStringList entries = entriesOf(outDir);
+        const QStringList pdfs = entries.filter(QRegularExpression(u"\\.pdf$"_s));
+        QVERIFY2(pdfs.size() < total, "the batch finished before it was killed");
+        static const QRegularExpression temporary(u"^c\\d+\\.pdf\\.\\w+\\.tmp$"_s);
+        for (const QString& name : entries) {
+            if (name.endsWith(u".pdf"_s)) {
+                QVERIFY2(isWholePdf(fileBytes(outDir + u'/' + name)), qPrintable(name));
+                QProcess check;
+                check.start(u"qpdf"_s, {u"--check"_s, outDir + u'/' + name});
+                if (check.waitForStarted())
+                    QVERIFY2(check.waitForFinished() && check.exitCode() == 0, qPrintable(name));
+            } else {
+                QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCovenlyBatch)
+#include "tst_covenly_batch.moc"

@@ -1,0 +1,277 @@
+#include "cli/CovenlyProcess.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace covenly::test;
+
+// The tool's conventions: help, version, usage errors, file errors, standard input and output, the sample.
+class TestCovenlyCli : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString out(const QString& name) const { return dir.filePath(name); }
+
+private Q_SLOTS:
+    void helpGoesToStandardOutput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList{u"--help"_s}
+                                << u"Usage: covenly pdf [--draft] INPUT.json -o OUTPUT.pdf"_s;
+        QTest::newRow("-h") << QStringList{u"-h"_s}
+                            << u"Usage: covenly pdf [--draft] INPUT.json -o OUTPUT.pdf"_s;
+        QTest::newRow("pdf") << QStringList{u"pdf"_s, u"--help"_s}
+                             << u"Usage: covenly pdf [--draft] INPUT.json -o OUTPUT.pdf"_s;
+        QTest::newRow("review-log") << QStringList{u"review-log"_s, u"-h"_s}
+                                    << u"Usage: covenly review-log INPUT.json -o OUTPUT.pdf"_s;
+        QTest::newRow("check") << QStringList{u"check"_s, u"--help"_s}
+                               << u"Usage: covenly check INPUT.json"_s;
+        QTest::newRow("sample") << QStringList{u"sample"_s, u"--help"_s}
+                                << u"Usage: covenly sample [--pretty]"_s;
+        // Help wins over anything else on the line, even arguments that would be wrong.
+        QTest::newRow("help after a wrong option")
+            << QStringList{u"check"_s, u"--fast"_s, u"--help"_s} << u"Usage: covenly check INPUT.json"_s;
+    }
+
+    void helpGoesToStandardOutput() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, firstLine);
+        const ToolRun run = runTool(args);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.outText().section(u'\n', 0, 0), firstLine);
+        QVERIFY(run.outText().contains(u"Exit codes:"_s));
+    }
+
+    void helpListsEveryCommandOptionAndExitCode() {
+        const QString help = runTool({u"--help"_s}).outText();
+        for (const QString& word : {u"pdf"_s, u"review-log"_s, u"check"_s, u"sample"_s, u"--draft"_s,
+                                    u"-o, --output"_s, u"-d, --output-dir"_s, u"-j, --jobs"_s,
+                                    u"--name-from-number"_s, u"--pretty"_s, u"-h, --help"_s, u"--version"_s})
+            QVERIFY2(help.contains(word), qPrintable(word));
+        for (int code = 0; code <= 4; ++code)
+            QVERIFY2(help.contains(u"\n  "_s + QString::number(code) + u"  "_s),
+                     qPrintable(QString::number(code)));
+    }
+
+    void versionNamesTheProgramAndItsPdfLibraries() {
+        const ToolRun run = runTool({u"--version"_s});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.err, QString());
+        static const QRegularExpression form(
+            u"^covenly "_s + QRegularExpression::escape(QStringLiteral(COVENLY_VERSION)) +
+            u"\ncairo \\d+\\.\\d+\\.\\d+, Pango \\d+\\.\\d+\\.\\d+, qpdf \\d+\\.\\d+\\.\\d+\n$"_s);
+        QVERIFY2(form.match(run.outText()).hasMatch(), run.out.constData());
+    }
+
+    void usageErrorsNameTheArgument_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("helpCommand");
+        const QString in = fixture(u"valid-contract.json"_s);
+        QTest::newRow("nothing") << QStringList{} << u"missing command"_s << u"covenly"_s;
+        QTest::newRow("unknown command")
+            << QStringList{u"print"_s, in} << u"unknown command 'print'"_s << u"covenly"_s;
+        QTest::newRow("unknown tool option")
+            << QStringList{u"--fast"_s} << u"unknown option '--fast'"_s << u"covenly"_s;
+        QTest::newRow("version with more")
+            << QStringList{u"--version"_s, u"x"_s} << u"extra argument 'x'"_s << u"covenly"_s;
+        QTest::newRow("pdf without output")
+            << QStringList{u"pdf"_s, in} << u"pdf: missing output: give -o OUTPUT.pdf or -d FOLDER"_s
+            << u"covenly pdf"_s;
+        QTest::newRow("pdf without input")
+            << QStringList{u"pdf"_s, u"-o"_s, u"x.pdf"_s}
+            << u"pdf: missing input file (INPUT.json, or - for standard input)"_s << u"covenly pdf"_s;
+        QTest::newRow("-o without its value") << QStringList{u"pdf"_s, in, u"-o"_s}
+                                              << u"pdf: option -o needs a file name"_s << u"covenly pdf"_s;
+        QTest::newRow("-o empty") << QStringList{u"pdf"_s, in, u"-o"_s, u""_s}
+                                  << u"pdf: option -o needs a file name"_s << u"covenly pdf"_s;
+        QTest::newRow("-o twice") << QStringList{u"pdf"_s, in, u"-o"_s, u"a.pdf"_s, u"--output=b.pdf"_s}
+                                  << u"pdf: option -o is given twice"_s << u"covenly pdf"_s;
+        QTest::newRow("two inputs to -o")
+            << QStringList{u"pdf"_s, in, u"b.json"_s, u"-o"_s, u"x.pdf"_s}
+            << u"pdf: extra argument 'b.json': -o takes one input, use -d FOLDER for several"_s
+            << u"covenly pdf"_s;
+        QTest::newRow("-o and -d") << QStringList{u"pdf"_s, in, u"-o"_s, u"x.pdf"_s, u"-d"_s, u"out"_s}
+                                   << u"pdf: options -o and -d cannot be used together"_s << u"covenly pdf"_s;
+        QTest::newRow("-j without -d") << QStringList{u"pdf"_s, in, u"-j"_s, u"2"_s, u"-o"_s, u"x.pdf"_s}
+                                       << u"pdf: option -j works only with -d"_s << u"covenly pdf"_s;
+        QTest::newRow("-j zero") << QStringList{u"pdf"_s, in, u"-j0"_s, u"-d"_s, u"out"_s}
+                                 << u"pdf: option -j needs a whole number from 1 to 1024, not '0'"_s
+                                 << u"covenly pdf"_s;
+        QTest::newRow("-j word") << QStringList{u"pdf"_s, in, u"--jobs=many"_s, u"-d"_s, u"out"_s}
+                                 << u"pdf: option -j needs a whole number from 1 to 1024, not 'many'"_s
+                                 << u"covenly pdf"_s;
+        QTest::newRow("--name-from-number without -d")
+            << QStringList{u"pdf"_s, in, u"--name-from-number"_s, u"-o"_s, u"x.pdf"_s}
+            << u"pdf: option --name-from-number works only with -d"_s << u"covenly pdf"_s;
+        QTest::newRow("standard input in a batch")
+            << QStringList{u"pdf"_s, u"-"_s, u"-d"_s, u"out"_s}
+            << u"pdf: standard input (-) cannot be read with -d"_s << u"covenly pdf"_s;
+        QTest::newRow("unknown option") << QStringList{u"pdf"_s, u"--fast"_s, in, u"-o"_s, u"x.pdf"_s}
+                                        << u"pdf: unknown option '--fast'"_s << u"covenly pdf"_s;
+        QTest::newRow("draft on review log")
+            << QStringList{u"review-log"_s, u"--draft"_s, in, u"-o"_s, u"x.pdf"_s}
+            << u"review-log: unknown option '--draft'"_s << u"covenly review-log"_s;
+        QTest::newRow("two inputs to check") << QStringList{u"check"_s, in, u"b.json"_s}
+                                             << u"check: extra argument 'b.json'"_s << u"covenly check"_s;
+        QTest::newRow("output on check") << QStringList{u"check"_s, in, u"-o"_s, u"x.pdf"_s}
+                                         << u"check: unknown option '-o'"_s << u"covenly check"_s;
+        QTest::newRow("input to sample")
+            << QStringList{u"sample"_s, in} << u"sample: extra argument '"_s + in + u"'"_s
+            << u"covenly sample"_s;
+    }
+
+    void usageErrorsNameTheArgument() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QFETCH(QString, helpCommand);
+        const ToolRun run = runTool(args, {}, dir.path());
+        QCOMPARE(run.code, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, u"covenly: "_s + message + u"\nTry '"_s + helpCommand +
+                              u" --help' for more information.\n"_s);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    }
+
+    void unreadableInputGivesTheReason_data() {
+        QTest::addColumn<QString>("content"); // null: no such file; "dir": a folder
+        QTest::addColumn<QString>("reason");  // after the file name
+        QTest::newRow("missing") << QString() << u"cannot read %1: No such file or directory"_s;
+        QTest::newRow("folder") << u"dir"_s << u"cannot read %1: Is a directory"_s;
+        QTest::newRow("not json") << u"{\"partyAName\": "_s
+                                  << u"%1 is not JSON (or not valid UTF-8, or nested too deeply)"_s;
+        QTest::newRow("array") << u"[1, 2]"_s << u"%1 is not a JSON object"_s;
+        QTest::newRow("string") << u"\"contract\""_s << u"%1 is not a JSON object"_s;
+    }
+
+    void unreadableInputGivesTheReason() {
+        QFETCH(QString, content);
+        QFETCH(QString, reason);
+        const QString input =
+            out(u"input-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        if (content == u"dir"_s)
+            QVERIFY(QDir().mkpath(input));
+        else if (!content.isNull())
+            QVERIFY(writeBytes(input, content.toUtf8()));
+        for (const QStringList& args :
+             {QStringList{u"check"_s, input}, QStringList{u"pdf"_s, input, u"-o"_s, out(u"bad.pdf"_s)}}) {
+            const ToolRun run = runTool(args);
+            QCOMPARE(run.code, 3);
+            QCOMPARE(run.err, u"covenly: "_s + reason.arg(input) + u'\n');
+            QVERIFY(!QFile::exists(out(u"bad.pdf"_s)));
+        }
+    }
+
+    void checkPrintsTheFirstProblemOnStandardOutput() {
+        ToolRun run = runTool({u"check"_s, fixture(u"valid-contract.json"_s)});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.isEmpty());
+        run = runTool({u"check"_s, fixture(u"no-client.json"_s)});
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.outText(), u"Add Party B / client name.\n"_s);
+        QCOMPARE(run.err, QString());
+    }
+
+    void refusedContractWritesNothingAndKeepsExistingFile() {
+        const QString target = out(u"existing.pdf"_s);
+        QVERIFY(writeBytes(target, "old bytes"));
+        const QString input = fixture(u"no-client.json"_s);
+        const ToolRun run = runTool({u"pdf"_s, input, u"-o"_s, target});
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.err, u"covenly: "_s + input + u" refused: Add Party B / client name.\n"_s);
+        QCOMPARE(fileBytes(target), QByteArray("old bytes"));
+
+        // As a draft it builds whatever the record holds, replacing the old file.
+        QCOMPARE(runTool({u"pdf"_s, u"--draft"_s, input, u"-o"_s, target}).code, 0);
+        QVERIFY(isWholePdf(fileBytes(target)));
+        QCOMPARE(QDir(dir.path()).entryList({u"*.tmp"_s}, QDir::Files), QStringList{});
+    }
+
+    void buildsBothDocumentsFromFileOrStandardInput() {
+        const QByteArray json = fileBytes(fixture(u"valid-contract.json"_s));
+        ToolRun run = runTool({u"pdf"_s, u"-"_s, u"-o"_s, out(u"contract.pdf"_s)}, json);
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.err.isEmpty());
+        QVERIFY(isWholePdf(fileBytes(out(u"contract.pdf"_s))));
+
+        run = runTool({u"review-log"_s, fixture(u"valid-contract.json"_s), u"-o"_s, out(u"log.pdf"_s)});
+        QCOMPARE(run.code, 0);
+        QVERIFY(isWholePdf(fileBytes(out(u"log.pdf"_s))));
+    }
+
+    void dashOutputWritesThePdfToStandardOutput() {
+        QTemporaryDir cwd;
+        for (const QString& command : {u"pdf"_s, u"review-log"_s}) {
+            const ToolRun run =
+                runTool({command, fixture(u"valid-contract.json"_s), u"-o"_s, u"-"_s}, {}, cwd.path());
+            QCOMPARE(run.code, 0);
+            QCOMPARE(run.err, QString());
+            QVERIFY(isWholePdf(run.out));
+        }
+        QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    }
+
+    void reviewLogNeedsFeedback() {
+        const ToolRun run = runTool({u"review-log"_s, u"-"_s, u"-o"_s, out(u"empty-log.pdf"_s)}, "{}");
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.err,
+                 u"covenly: standard input refused: Add feedback items before exporting the review log.\n"_s);
+        QVERIFY(!QFile::exists(out(u"empty-log.pdf"_s)));
+    }
+
+    void unwritableOutputGivesTheReason() {
+        const QString json = fixture(u"valid-contract.json"_s);
+        const QString missing = out(u"missing/dir/x.pdf"_s);
+        ToolRun run = runTool({u"pdf"_s, json, u"-o"_s, missing});
+        QCOMPARE(run.code, 4);
+        QCOMPARE(run.err, u"covenly: cannot write "_s + missing + u": No such file or directory\n"_s);
+        run = runTool({u"pdf"_s, json, u"-o"_s, dir.path()});
+        QCOMPARE(run.code, 4);
+        QCOMPARE(run.err, u"covenly: cannot write "_s + dir.path() + u": Is a directory\n"_s);
+
+        const QString locked = out(u"locked"_s);
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(locked).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+        run = runTool({u"pdf"_s, json, u"-o"_s, locked + u"/x.pdf"_s});
+        QCOMPARE(run.code, 4);
+        QVERIFY2(run.err.endsWith(u": Permission denied\n"_s), qPrintable(run.err));
+        QVERIFY(QDir(locked).isEmpty());
+    }
+
+    void sampleIsAContractToStartFrom() {
+        const ToolRun compact = runTool({u"sample"_s});
+        QCOMPARE(compact.code, 0);
+        QCOMPARE(compact.out.count('\n'), 1);
+        QVERIFY(compact.out.endsWith('\n'));
+        const ToolRun pretty = runTool({u"sample"_s, u"--pretty"_s});
+        QCOMPARE(pretty.code, 0);
+        QVERIFY(pretty.out.count('\n') > 20);
+        const QJsonDocument fromCompact = QJsonDocument::fromJson(compact.out);
+        QVERIFY(fromCompact.isObject());
+        QCOMPARE(QJsonDocument::fromJson(pretty.out), fromCompact);
+        QVERIFY(!fromCompact.object().value(u"partyBName"_s).toString().isEmpty());
+
+        // covenly sample > c.json && covenly pdf c.json -o c.pdf
+        const QString saved = out(u"c.json"_s);
+        QVERIFY(writeBytes(saved, compact.out));
+        QCOMPARE(runTool({u"check"_s, saved}).code, 0);
+        QCOMPARE(runTool({u"pdf"_s, saved, u"-o"_s, out(u"c.pdf"_s)}).code, 0);
+        QVERIFY(isWholePdf(fileBytes(out(u"c.pdf"_s))));
+        const ToolRun log = runTool({u"review-log"_s, u"-"_s, u"-o"_s, u"-"_s}, pretty.out);
+        QCOMPARE(log.code, 0);
+        QVERIFY(isWholePdf(log.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCovenlyCli)
+#include "tst_covenly_cli.moc"

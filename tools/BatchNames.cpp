@@ -1,0 +1,47 @@
+#include "BatchNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace covenly::cli {
+
+using namespace Qt::StringLiterals;
+
+BatchNames::BatchNames(QString folder)
+    : folder_(std::move(folder)) {}
+
+bool BatchNames::isFree(const QString& fileName) const {
+    if (claimed_.contains(fileName))
+        return false;
+    // Any entry counts, a dangling link or a folder too: the batch writes only into free names.
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(
+        QFile::encodeName(QDir(folder_).filePath(fileName)).toStdString(), ec);
+    return status.type() == std::filesystem::file_type::not_found;
+}
+
+QString BatchNames::claim(const QString& fileName) {
+    QString chosen = fileName;
+    if (!isFree(chosen)) {
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+        const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+        for (int n = 2; !isFree(chosen); ++n)
+            chosen = stem + u'-' + QString::number(n) + extension;
+    }
+    claimed_.insert(chosen);
+    return QDir(folder_).filePath(chosen);
+}
+
+QString outputNameOfInput(const QString& input) {
+    const QFileInfo info(input);
+    QString stem = info.completeBaseName();
+    if (stem.isEmpty()) // ".json": the name is all extension
+        stem = info.fileName();
+    return stem + u".pdf"_s;
+}
+
+} // namespace covenly::cli

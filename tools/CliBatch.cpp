@@ -1,0 +1,147 @@
+#include "CliBatch.h"
+
+#include "BatchNames.h"
+#include "BatchProgress.h"
+#include "CliDocument.h"
+#include "CliFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace covenly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void printError(const QString& message) {
+    const QByteArray bytes = (message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+int workerCount(int requested, size_t tasks) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int wanted = requested > 0 ? requested : cores;
+    return int(std::clamp<size_t>(size_t(wanted), 1, std::max<size_t>(tasks, 1)));
+}
+
+// Runs task(0) ... task(count - 1) on `workers` threads, each taking the next index when it is free. The
+// threads live for the whole batch, so each fills its text shaping caches once.
+void forEachInParallel(size_t count, int workers, const std::function<void(size_t)>& task) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            task(i);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+Document documentOf(const Invocation& inv) {
+    return inv.command == Command::ReviewLog ? Document::ReviewLog : Document::Agreement;
+}
+
+// Reads and checks one input: the record, or why it gives no document.
+std::variant<ContractRecord, Failure> acceptedContract(const Invocation& inv, const QString& input) {
+    std::variant<ContractRecord, Failure> read = readContract(input);
+    if (const auto* record = std::get_if<ContractRecord>(&read))
+        if (std::optional<Failure> refused = refusal(*record, documentOf(inv), inv.draft, input))
+            return *refused;
+    return read;
+}
+
+std::optional<Failure> prepareFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return Failure{CannotWrite, u"covenly: cannot write into "_s + folder + u": Not a directory"_s};
+    if (!info.exists() && !QDir().mkpath(folder))
+        return Failure{CannotWrite, u"covenly: cannot create the folder "_s + folder};
+    return std::nullopt;
+}
+
+} // namespace
+
+int runBatch(const Invocation& inv) {
+    if (std::optional<Failure> failure = prepareFolder(inv.outputFolder)) {
+        printError(failure->message);
+        return failure->code;
+    }
+    PdfFontSet fonts;
+    try {
+        fonts = loadPdfFonts().result();
+    } catch (const QException&) {
+        printError(u"covenly: cannot read the PDF fonts built into the program"_s);
+        return CannotWrite;
+    }
+
+    const size_t count = size_t(inv.inputs.size());
+    const int workers = workerCount(inv.jobs, count);
+    std::vector<std::optional<Failure>> early(count); // inputs refused before any building
+    std::vector<QString> wanted(count);
+
+    // The names come first, in the order of the inputs, so a batch names its outputs the same way however
+    // its threads are scheduled.
+    if (inv.nameFromNumber) {
+        forEachInParallel(count, workers, [&](size_t i) {
+            std::variant<ContractRecord, Failure> accepted = acceptedContract(inv, inv.inputs[qsizetype(i)]);
+            if (const auto* failure = std::get_if<Failure>(&accepted))
+                early[i] = *failure;
+            else
+                wanted[i] = suggestedFileName(std::get<ContractRecord>(accepted), documentOf(inv));
+        });
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            wanted[i] = outputNameOfInput(inv.inputs[qsizetype(i)]);
+    }
+    BatchNames names(inv.outputFolder);
+    std::vector<QString> targets(count);
+    for (size_t i = 0; i < count; ++i)
+        if (!early[i])
+            targets[i] = names.claim(wanted[i]);
+
+    std::atomic<int> worst{Ok};
+    {
+        BatchProgress progress(int(count), standardErrorIsTerminal());
+        forEachInParallel(count, workers, [&](size_t i) {
+            const QString& input = inv.inputs[qsizetype(i)];
+            std::optional<Failure> failure = early[i];
+            if (!failure) {
+                std::variant<ContractRecord, Failure> accepted = acceptedContract(inv, input);
+                if (auto* f = std::get_if<Failure>(&accepted)) {
+                    failure = std::move(*f);
+                } else {
+                    std::variant<QByteArray, Failure> pdf =
+                        buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
+                    if (auto* f = std::get_if<Failure>(&pdf)) {
+                        failure = std::move(*f);
+                    } else if (std::optional<QString> reason =
+                                   writeFileWhole(targets[i], std::get<QByteArray>(pdf))) {
+                        failure = Failure{CannotWrite,
+                                          u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};
+                    }
+                }
+            }
+            if (failure) {
+                progress.failed(failure->message);
+                int seen = worst.load();
+                while (seen < failure->code && !worst.compare_exchange_weak(seen, failure->code)) {
+                }
+            }
+            progress.finishedOne(failure.has_value());
+        });
+    }
+    return worst.load();
+}
+
+} // namespace covenly::cli

@@ -1,0 +1,59 @@
+#include "CliDocument.h"
+
+#include "CliFiles.h"
+
+#include "model/ContractJson.h"
+#include "model/Validation.h"
+#include "pdf/ContractPdf.h"
+#include "pdf/FileNames.h"
+#include "pdf/PdfError.h"
+#include "pdf/ReviewLogPdf.h"
+
+namespace covenly::cli {
+
+using namespace Qt::StringLiterals;
+
+std::variant<ContractRecord, Failure> readContract(const QString& input) {
+    const ReadResult read = readInput(input);
+    if (!read.bytes)
+        return Failure{BadInput, u"covenly: cannot read "_s + displayName(input) + u": "_s + read.reason};
+    const std::optional<Json> json = parseJsonText(*read.bytes);
+    if (!json)
+        return Failure{BadInput, u"covenly: "_s + displayName(input) +
+                                     u" is not JSON (or not valid UTF-8, or nested too deeply)"_s};
+    if (!json->is_object())
+        return Failure{BadInput, u"covenly: "_s + displayName(input) + u" is not a JSON object"_s};
+    return fromJson(*json);
+}
+
+std::optional<Failure> refusal(const ContractRecord& record, Document document, bool draft,
+                               const QString& input) {
+    std::optional<QString> problem;
+    if (document == Document::Agreement && !draft)
+        problem = validateContract(record);
+    else if (document == Document::ReviewLog && record.feedback.isEmpty())
+        problem = u"Add feedback items before exporting the review log."_s;
+    if (!problem)
+        return std::nullopt;
+    return Failure{Refused, u"covenly: "_s + displayName(input) + u" refused: "_s + *problem};
+}
+
+std::variant<QByteArray, Failure> buildDocument(const ContractRecord& record, Document document,
+                                                const PdfFontSet& fonts, const QString& input) {
+    try {
+        return document == Document::Agreement ? renderContractPdf(record, fonts)
+                                               : renderReviewLogPdf(record, fonts);
+    } catch (const PdfError& e) {
+        return Failure{CannotWrite,
+                       u"covenly: cannot build the PDF of "_s + displayName(input) + u": "_s + e.message()};
+    } catch (const std::exception& e) {
+        return Failure{CannotWrite, u"covenly: cannot build the PDF of "_s + displayName(input) + u": "_s +
+                                        QString::fromLocal8Bit(e.what())};
+    }
+}
+
+QString suggestedFileName(const ContractRecord& record, Document document) {
+    return document == Document::Agreement ? contractFileName(record) : reviewLogFileName(record);
+}
+
+} // namespace covenly::cli

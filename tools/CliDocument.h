@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/ContractRecord.h"
+#include "pdf/PdfFontSet.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+namespace covenly::cli {
+
+// Exit codes of the tool, from the mildest failure to the worst: a batch exits with the highest it met.
+enum Exit { Ok = 0, Refused = 1, Usage = 2, BadInput = 3, CannotWrite = 4 };
+
+// Why one input gave no document: the exit code and the whole message, "covenly:" prefix included.
+struct Failure {
+    int code = Ok;
+    QString message;
+};
+
+enum class Document { Agreement, ReviewLog };
+
+// Reads and parses the input. Thread-safe.
+std::variant<ContractRecord, Failure> readContract(const QString& input);
+
+// The check that may refuse the document: validation for the agreement (skipped for a draft), feedback
+// for the review log. `input` names the file in the message. Thread-safe.
+std::optional<Failure> refusal(const ContractRecord& record, Document document, bool draft,
+                               const QString& input);
+
+// The complete PDF. Thread-safe; each thread keeps its own text shaping caches.
+std::variant<QByteArray, Failure> buildDocument(const ContractRecord& record, Document document,
+                                                const PdfFontSet& fonts, const QString& input);
+
+// The name the export would suggest for the document.
+QString suggestedFileName(const ContractRecord& record, Document document);
+
+} // namespace covenly::cli

@@ -1,0 +1,72 @@
+#include "CliFiles.h"
+
+#include "storage/FileWrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace covenly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+QString displayName(const QString& input) {
+    return input == u"-"_s ? u"standard input"_s : input;
+}
+
+ReadResult readInput(const QString& input) {
+    QFile file;
+    bool opened = false;
+    if (input == u"-"_s) {
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    } else {
+        if (QFileInfo(input).isDir())
+            return {std::nullopt, systemReason(EISDIR)};
+        file.setFileName(input);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened)
+        return {std::nullopt, file.errorString()};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    return {std::move(bytes), {}};
+}
+
+std::optional<QString> writeFileWhole(const QString& path, const QByteArray& bytes) {
+    // The rule for files the user gets, shared with the program's export: modes, links, non-files.
+    return writeUserFile(path, bytes);
+}
+
+std::optional<QString> writeStandardOutput(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        return systemReason(errno ? errno : EIO);
+    return std::nullopt;
+}
+
+} // namespace covenly::cli
