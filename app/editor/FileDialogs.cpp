@@ -1,10 +1,11 @@
 #include "editor/FileDialogs.h"
 
+#include "storage/FileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
@@ -84,19 +85,8 @@ std::optional<QString> defaultExtension(const DialogOptions& options) {
 }
 
 void writeFileReplacing(const QString& path, const QByteArray& bytes) {
-    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over the
-    // target on commit; until then the old file stays as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileDialogError(u"Could not write "_s + path + u": "_s + file.errorString());
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileDialogError(u"Could not write "_s + path + u": "_s + reason);
-    }
-    if (!file.commit()) {
-        throw FileDialogError(u"Could not write "_s + path + u": "_s + file.errorString());
+    if (const std::optional<QString> reason = writeUserFile(path, bytes)) {
+        throw FileDialogError(u"Could not write "_s + path + u": "_s + *reason);
     }
 }
 

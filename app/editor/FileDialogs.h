@@ -105,8 +105,9 @@ public:
                      const std::optional<QString>& defaultExtension) = 0;
 };
 
-// Writes bytes to path through a temporary file in the same folder that replaces the target only once
-// it is complete. Throws FileDialogError.
+// Writes bytes to path by the rule for files the user gets (storage/FileWrite.h): through a temporary
+// file beside the target, keeping a replaced file's mode and following a symbolic link. Throws
+// FileDialogError, naming the reason, when the file could not be written.
 void writeFileReplacing(const QString& path, const QByteArray& bytes);
 
 } // namespace covenly

@@ -21,9 +21,11 @@ Q_LOGGING_CATEGORY(lcLogo, "covenly.logo")
 
 namespace {
 
-// Every decoder Qt uses needs at most 4 bytes per pixel for 8-bit images, so the largest image the pixel
-// limit admits still fits; a header that lies about its size cannot make a decoder allocate more.
-constexpr int kAllocationLimitMiB = int((kMaxLogoPixels * 4 + (1 << 20) - 1) >> 20);
+// The deepest image the accepted decoders produce has 8 bytes per pixel (a PNG with 16-bit colour and
+// alpha), so every image the pixel limit admits still fits; a header that lies about its size cannot
+// make a decoder allocate more.
+constexpr qint64 kDeepestBytesPerPixel = 8;
+constexpr int kAllocationLimitMiB = int((kMaxLogoPixels * kDeepestBytesPerPixel + (1 << 20) - 1) >> 20);
 
 // The JPEG decoder reports damaged data (a truncated file, a broken entropy segment) only as a warning in
 // this category and still hands out the partial image. While a logo is decoded, such warnings on the

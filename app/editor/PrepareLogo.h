@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf/layout/ImageHeader.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -9,9 +11,9 @@
 namespace covenly {
 
 // Limits of the logo path, in bytes and pixels.
-inline constexpr qint64 kMaxLogoFileBytes = 150 * 1024;   // a picked file
-inline constexpr qint64 kMaxStoredLogoBytes = 160 * 1024; // the PNG or JPEG that is kept
-inline constexpr qint64 kMaxLogoPixels = 25'000'000;      // width x height of the upright image
+inline constexpr qint64 kMaxLogoFileBytes = 150 * 1024;           // a picked file
+inline constexpr qint64 kMaxStoredLogoBytes = 160 * 1024;         // the PNG or JPEG that is kept
+inline constexpr qint64 kMaxLogoPixels = layout::kMaxImagePixels; // width x height of the upright image
 inline constexpr int kLogoJpegQuality = 88;
 // The longer side is tried at these sizes, in this order.
 inline constexpr int kLogoTargetSides[] = {600, 400, 300, 200};

@@ -1,5 +1,6 @@
 #include "pdf/PdfOutput.h"
 
+#include "model/JsonText.h"
 #include "pdf/PdfError.h"
 #include "pdf/layout/FontFiles.h"
 
@@ -30,10 +31,6 @@ constexpr char kFamilies[] =
     "Public Sans, Noto Sans, Noto Sans Arabic, Noto Sans Devanagari, Noto Sans CJK JP";
 #endif
 
-std::string utf8(const QString& s) {
-    return s.toStdString();
-}
-
 } // namespace
 
 QString writerIdentification() {
@@ -48,13 +45,13 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
         doc.setSuppressWarnings(true);
         doc.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
         QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
-        dict.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(utf8(info.title)));
-        dict.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(utf8(info.author)));
+        dict.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(toUtf8String(info.title)));
+        dict.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(toUtf8String(info.author)));
         dict.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Brindle Covenly"));
         dict.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(
-                                         utf8(u"Brindle ("_s + writerIdentification() + u')')));
+                                         toUtf8String(u"Brindle ("_s + writerIdentification() + u')')));
         const QString created = QDateTime::currentDateTimeUtc().toString(u"'D:'yyyyMMddHHmmss'Z'"_s);
-        dict.replaceKey("/CreationDate", QPDFObjectHandle::newString(utf8(created)));
+        dict.replaceKey("/CreationDate", QPDFObjectHandle::newString(toUtf8String(created)));
         doc.getTrailer().replaceKey("/Info", doc.makeIndirectObject(dict));
 
         QPDFWriter writer(doc);

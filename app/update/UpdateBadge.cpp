@@ -2,6 +2,7 @@
 
 #include "l10n/UiText.h"
 #include "update/DownloadBase.h"
+#include "update/ShownVersion.h"
 #include "update/UpdateCheck.h"
 #include "widgets/Buttons.h"
 #include "widgets/Icons.h"
@@ -112,11 +113,12 @@ QDialog* UpdateBadge::openDialog() {
     setTextRole(title, TextRole::Title);
     layout->addWidget(title);
 
-    // The version is the server's text: shown as plain text, never interpreted as markup.
+    // The version is the server's text: shown as plain text, never interpreted as markup, and without the
+    // characters that could reorder or hide the sentence around it.
     auto* message = new QLabel(
         uiText(
             u"Version {v} is ready (you have {cur}). Download and install it over this one; your records stay as they are."_s,
-            {{u"v"_s, *published_}, {u"cur"_s, runningVersion()}}),
+            {{u"v"_s, shownVersionText(*published_)}, {u"cur"_s, runningVersion()}}),
         dialog);
     message->setObjectName(u"updateDialogMessage"_s);
     setTextRole(message, TextRole::Body);

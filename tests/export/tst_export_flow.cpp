@@ -1,3 +1,4 @@
+#include "ExportedFileCases.h"
 #include "FakeFileDialogs.h"
 
 #include "l10n/UiText.h"
@@ -228,6 +229,25 @@ private Q_SLOTS:
         QCOMPARE(screen.message, QString());
         QCOMPARE(Snackbar::current(host.get()), nullptr);
         QVERIFY(!state->exporting);
+    }
+
+    // Modes, links and targets that are not files, as the user's own tools would treat them.
+    void exportedFileModes_data() { test::addExportedFileRows(); }
+    void exportedFileModes() {
+        QFETCH(int, umask);
+        QFETCH(test::ExportTarget, target);
+        QFETCH(bool, written);
+        QFETCH(int, mode);
+        QTemporaryDir folder;
+        fake.chosenPath = test::prepareExportTarget(folder.path(), target);
+        RecordingScreen screen(*host);
+        const mode_t before = ::umask(mode_t(umask));
+        const bool done = finished(state->exportContractPdf(screen));
+        ::umask(before);
+        QVERIFY(done);
+        // A refused target ends the export the way any failed write does: no confirmation.
+        QCOMPARE(screen.message, written ? u"PDF saved."_s : QString());
+        test::verifyExportedFile(folder.path(), target, written, mode);
     }
 };
 

@@ -2,6 +2,8 @@
 
 // Image files made in the test, each showing one thing the logo path must handle.
 
+#include "PngChunks.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -79,27 +81,6 @@ inline QImage photoLike(int width, int height, quint32 seed = 5) {
     }
     painter.drawImage(QRect(0, 0, width, height), grain);
     return image;
-}
-
-inline quint32 crc32Of(const QByteArray& data) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-inline QByteArray bigEndian32(quint32 value) {
-    QByteArray out(4, '\0');
-    qToBigEndian(value, out.data());
-    return out;
-}
-
-inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
-    return bigEndian32(quint32(data.size())) + type + data + bigEndian32(crc32Of(type + data));
 }
 
 // The same PNG with its header claiming another size (the checksum made to match).

@@ -5,6 +5,7 @@
 
 #include "editor/LogoControl.h"
 #include "editor/PrepareLogo.h"
+#include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
 #include "shell/AppState.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void closedControlShowsNoMessage();
 
     void storedLogoPrintsInAgreementHeader();
+    void storedLogoOverPixelLimitLeftOut_data();
+    void storedLogoOverPixelLimitLeftOut();
 
 private:
     LogoControl* showControl(FileDialogs& dialogs) {
@@ -258,6 +261,10 @@ void TestLogo::pixelLimitFromHeader_data() {
     qToLittleEndian(quint16(16383), bigWebp.data() + 26);
     qToLittleEndian(quint16(16383), bigWebp.data() + 28);
     QTest::newRow("WebP claiming 16383 x 16383") << bigWebp << false;
+    // Eight bytes a pixel once decoded: 128 MB, within what the pixel limit admits.
+    const QByteArray deep = blankPng(4000, 4000, 16, PngColour::RgbAlpha);
+    QVERIFY(deep.size() <= kMaxLogoFileBytes);
+    QTest::newRow("16-bit RGBA 4000 x 4000") << deep << true;
 }
 
 void TestLogo::pixelLimitFromHeader() {
@@ -493,6 +500,27 @@ void TestLogo::storedLogoPrintsInAgreementHeader() {
     QVERIFY2(std::any_of(images.begin(), images.end(),
                          [](const QString& line) { return line.simplified().contains(u" 120 60 "_s); }),
              qPrintable(images.join(u'\n')));
+}
+
+void TestLogo::storedLogoOverPixelLimitLeftOut_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("images");
+    QTest::newRow("23000 x 23000 in 64 KB") << blankBilevelPng(23'000, 23'000) << 0;
+    QTest::newRow("5001 x 5000") << blankBilevelPng(5001, 5000) << 0;
+    QTest::newRow("200 x 100") << blankBilevelPng(200, 100) << 1;
+}
+
+void TestLogo::storedLogoOverPixelLimitLeftOut() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, images);
+    // A stored logo never went through the picker's checks: the PDF build checks the header itself and
+    // leaves out what it may not decode, as it does a logo that is no image.
+    state->currentContract = sampleContract();
+    state->currentContract.logo = QString::fromLatin1(file.toBase64());
+    QFuture<QByteArray> pdf = state->buildDraftPdf();
+    QVERIFY(settle(pdf));
+    QCOMPARE(pdfImages(pdf.result()).size(), images);
+    QVERIFY(pdfText(pdf.result(), 1).contains(state->currentContract.partyAName));
 }
 
 QTEST_MAIN(TestLogo)

@@ -271,6 +271,34 @@ private Q_SLOTS:
         QVERIFY(copy.versions.at(0).data.at("n") == Json(5));
     }
 
+    // U+FEFF at the start of a text is a character like any other, never a byte-order mark to drop; a
+    // lone surrogate has no UTF-8 form and is written as U+FFFD, the way the store writes it.
+    void keepsLeadingFeffAndReplacesLoneSurrogates() {
+        const QString feff = u"\ufeff"_s;
+        ContractRecord r = fixtureRecord();
+        r.agreementTitle = feff + r.agreementTitle;
+        r.partyAName = feff + r.partyAName;
+        r.clauses[0].title = feff + r.clauses[0].title;
+        r.clauses[0].body = feff;
+        r.feedback[0].text = feff + r.feedback[0].text;
+        r.versions[0].note = feff + r.versions[0].note;
+        QCOMPARE(fromJson(toJson(r)), r);
+        QCOMPARE(deepCopy(r), r);
+        QCOMPARE(read(compactJsonText(toJson(r))), r);
+        QVERIFY(compactJsonText(toJson(r)).contains("\"partyAName\":\"\xef\xbb\xbfNorthstar Studio\""));
+
+        const QString lone = u"Acme "_s + QChar(0xD800) + u" Co"_s;
+        r.partyBName = lone;
+        r.clauses[0].body = QChar(0xDC00) + u"tail"_s;
+        const QByteArray text = compactJsonText(toJson(r));
+        QVERIFY(text.contains("\"partyBName\":\"Acme \xef\xbf\xbd Co\""));
+        QVERIFY(!text.contains('?'));
+        const ContractRecord copy = deepCopy(r);
+        QCOMPARE(copy.partyBName, u"Acme \ufffd Co"_s);
+        QCOMPARE(copy.clauses[0].body, u"\ufffdtail"_s);
+        QCOMPARE(copy.partyAName, r.partyAName);
+    }
+
     void parsesJsonTextSafely() {
         QVERIFY(!parseJsonText("{").has_value());
         QVERIFY(!parseJsonText("").has_value());

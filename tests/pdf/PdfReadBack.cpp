@@ -1,5 +1,7 @@
 #include "PdfReadBack.h"
 
+#include "model/JsonText.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfDocument>
@@ -70,7 +72,7 @@ QMap<QString, QString> pdfInfo(const QByteArray& pdf) {
     for (const std::string& key : dict.getKeys()) {
         QPDFObjectHandle value = dict.getKey(key);
         if (value.isString())
-            info.insert(QString::fromStdString(key.substr(1)), QString::fromStdString(value.getUTF8Value()));
+            info.insert(QString::fromStdString(key.substr(1)), fromUtf8String(value.getUTF8Value()));
     }
     return info;
 }

@@ -91,6 +91,15 @@ private Q_SLOTS:
         QVERIFY(!text.contains(u"Changed Later"_s));
     }
 
+    void authorKeepsLeadingFeffAndMendsLoneSurrogates() {
+        // The draft is copied through its JSON form before the build: neither step may drop a character.
+        AppState state(contractKind(), DocumentStore(u"covenly"_s), CountingLoader{});
+        state.currentContract.partyAName = u"\ufeffNorthstar "_s + QChar(0xDC00) + u" Studio"_s;
+        QFuture<QByteArray> pdf = state.buildDraftPdf();
+        QTRY_VERIFY_WITH_TIMEOUT(pdf.isFinished(), 20000);
+        QCOMPARE(pdfInfo(pdf.result()).value(u"Author"_s), u"\ufeffNorthstar \ufffd Studio"_s);
+    }
+
     void draftPdfFailsWhenTheFontsFail() {
         AppState state(contractKind(), DocumentStore(u"covenly"_s),
                        CountingLoader{std::make_shared<int>(0), 1});

@@ -118,6 +118,36 @@ private Q_SLOTS:
         QCOMPARE(server_.requestCount(u"/downloads/"_s + slug + u".version"_s), 1);
     }
 
+    // The server's text sits inside the program's own sentence: nothing in it may reorder, hide or
+    // stretch that sentence.
+    void serverTextShownWithoutControlOrFormatCharacters_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("right-to-left override") << u"1.1.0+\u202eexe.ngis"_s << u"1.1.0+exe.ngis"_s;
+        QTest::newRow("controls inside") << u"1.1.0+a\tb\u0007c\u0085d"_s << u"1.1.0+abcd"_s;
+        QTest::newRow("invisible format marks")
+            << u"1.1.0+\u200bx\u00ady\u2066z\u2069\ufeff"_s << u"1.1.0+xyz"_s;
+        QTest::newRow("32 characters kept")
+            << u"1.1.0+"_s + QString(26, u'a') << u"1.1.0+"_s + QString(26, u'a');
+        QTest::newRow("33 characters cut")
+            << u"1.1.0+"_s + QString(27, u'a') << u"1.1.0+"_s + QString(25, u'a') + u"\u2026"_s;
+        QTest::newRow("cut counts characters, not halves of one")
+            << u"1.1.0+"_s + QString(24, u'a') + u"\U0001F600bbb"_s
+            << u"1.1.0+"_s + QString(24, u'a') + u"\U0001F600\u2026"_s;
+    }
+    void serverTextShownWithoutControlOrFormatCharacters() {
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        UpdateBadge* badge = addBadge(serveVersion(body.toUtf8()));
+        QTRY_VERIFY(badge->isVisible());
+        QPointer<QDialog> dialog = badge->openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(messageOf(dialog), u"Version "_s + shown +
+                                        u" is ready (you have 1.0.4). Download and install it over this one; "
+                                        "your records stay as they are."_s);
+        dialog->close();
+    }
+
     void laterClosesWithoutOpeningAnything() {
         UpdateBadge* badge = addBadge(serveVersion("2.0.0"));
         QTRY_VERIFY(badge->isVisible());

@@ -1,5 +1,7 @@
 #include "pdf/layout/Image.h"
 
+#include "pdf/layout/ImageHeader.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -73,6 +75,15 @@ std::shared_ptr<Image> Image::fromBytes(const QByteArray& bytes, double maxWidth
     probe.setData(bytes);
     probe.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&probe);
+    if (format != "png" && format != "jpeg") {
+        return nullptr;
+    }
+    // Both decoders allocate the whole image before the first row, so the header decides first: a few
+    // kilobytes of PNG can declare gigabytes of pixels. Such a logo is left out like any unusable one.
+    const std::optional<QSize> declared = declaredImageSize(bytes, format);
+    if (!declared || !withinPixelLimit(*declared)) {
+        return nullptr;
+    }
     cairo_surface_t* surface = nullptr;
     if (format == "png")
         surface = pngSurface(bytes);

@@ -12,7 +12,8 @@ namespace covenly::layout {
 // PNG is embedded losslessly (alpha as a soft mask); JPEG bytes are embedded untouched.
 class Image : public Node {
 public:
-    // Null when the bytes are neither a readable PNG nor a readable JPEG image.
+    // Null when the bytes are neither a readable PNG nor a readable JPEG image, or when their header
+    // declares more than kMaxImagePixels (ImageHeader.h).
     static std::shared_ptr<Image> fromBytes(const QByteArray& bytes, double maxWidth, double maxHeight);
     ~Image() override;
 

@@ -1,0 +1,188 @@
+#include "storage/FileWrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_WIN
+#include <QSaveFile>
+#include <filesystem>
+#else
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <variant>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+
+#ifdef Q_OS_WIN
+
+std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) {
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(path.toStdWString()), error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return u"not a regular file"_s;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+#else
+
+namespace {
+
+// Links are followed as the system would follow them when opening the path.
+constexpr int kMaxLinkHops = 40;
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What the path leads to once every symbolic link on its last component has been followed.
+struct Target {
+    QByteArray path; // the file that is replaced or created
+    std::optional<struct stat> existing;
+};
+
+std::variant<Target, QString> resolveTarget(const QString& requested) {
+    QByteArray path = QFile::encodeName(QFileInfo(requested).absoluteFilePath());
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0) {
+            if (errno == ENOENT) {
+                return Target{path, std::nullopt}; // a new file, also behind a link that dangles
+            }
+            return systemReason(errno);
+        }
+        if (S_ISREG(info.st_mode)) {
+            return Target{path, info};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return u"not a regular file"_s;
+        }
+        if (hops == kMaxLinkHops) {
+            return systemReason(ELOOP);
+        }
+        QByteArray link(qsizetype(std::max<off_t>(info.st_size, 255)) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), link.data(), size_t(link.size()));
+        if (length < 0) {
+            return systemReason(errno);
+        }
+        if (length == link.size()) {
+            return systemReason(ENAMETOOLONG); // the link changed while it was read
+        }
+        link.truncate(length);
+        // A relative link counts from the folder that holds it; the text is joined, not cleaned, so ".."
+        // after a linked folder means what it means to the system.
+        path = link.startsWith('/') ? link : path.left(path.lastIndexOf('/') + 1) + link;
+    }
+}
+
+// Creates a temporary file beside `target` that no one else has, open for writing.
+std::variant<std::pair<int, QByteArray>, QString> createTemporary(const QByteArray& target, mode_t mode) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            return std::pair{fd, name};
+        }
+        if (errno != EEXIST) {
+            return systemReason(errno);
+        }
+    }
+    return systemReason(EEXIST);
+}
+
+std::optional<QString> writeAllSynced(int fd, QByteArrayView bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - done, 1 << 20));
+        const ssize_t written = ::write(fd, bytes.data() + done, chunk);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return systemReason(written < 0 ? errno : EIO);
+        }
+        done += written;
+    }
+    if (::fsync(fd) != 0) {
+        return systemReason(errno);
+    }
+    return std::nullopt;
+}
+
+void syncFolderOf(const QByteArray& path) {
+    // Makes the rename durable; some file systems cannot sync a folder, and the rename has happened anyway.
+    const int fd =
+        ::open(path.left(path.lastIndexOf('/') + 1).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) {
+    auto resolved = resolveTarget(path);
+    if (auto* reason = std::get_if<QString>(&resolved)) {
+        return *reason;
+    }
+    const Target target = std::get<Target>(std::move(resolved));
+
+    // A new file is created with 0666 and the system takes the umask (and a default ACL) off it, exactly
+    // as for any program's new file; a replaced file is given its old mode before anyone can see it.
+    auto created = createTemporary(target.path, target.existing ? 0600 : 0666);
+    if (auto* reason = std::get_if<QString>(&created)) {
+        return *reason;
+    }
+    const int fd = std::get<std::pair<int, QByteArray>>(created).first;
+    const QByteArray temporary = std::get<std::pair<int, QByteArray>>(created).second;
+    if (target.existing) {
+        // The group is kept where the user belongs to it; otherwise the file takes the user's group.
+        // A file system without modes refuses both, and the bytes matter more than the bits there.
+        (void)::fchown(fd, uid_t(-1), target.existing->st_gid);
+        (void)::fchmod(fd, target.existing->st_mode & 07777);
+    }
+    if (const auto failure = writeAllSynced(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return failure;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return systemReason(error);
+    }
+    if (::rename(temporary.constData(), target.path.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return systemReason(error);
+    }
+    syncFolderOf(target.path);
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace covenly
