@@ -4,6 +4,7 @@
 #include "preview/RenderPass.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -98,9 +99,18 @@ void PdfPageList::startPass(int width) {
     const int generation = ++renderGeneration_;
     latestGeneration_->store(generation);
     std::shared_ptr<std::atomic<int>> latest = latestGeneration_;
-    startRenderPass(bytes_, width, renderPixelRatio(), [latest, generation] {
-        return latest->load() != generation;
-    }).then(this, [this, generation](std::optional<RenderedPages> rendered) {
+    // The watcher is the list's child: its result comes as an event on this thread even when the pass
+    // ended before the watcher was set (a one-page file on a busy machine does), so the signals never fire
+    // inside setPdf or a resize, and a pass that outlives the list reports to nobody.
+    auto* watcher = new QFutureWatcher<std::optional<RenderedPages>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        const QFuture<std::optional<RenderedPages>> pass = watcher->future();
+        // A pass that threw (out of memory) is cancelled and has no result.
+        std::optional<RenderedPages> rendered;
+        if (!pass.isCanceled() && pass.resultCount() > 0) {
+            rendered = pass.result();
+        }
         const bool shown = rendered.has_value() && generation == renderGeneration_;
         if (shown) {
             // The old images go with the list they were in.
@@ -112,6 +122,8 @@ void PdfPageList::startPass(int width) {
         }
         Q_EMIT renderPassEnded(shown);
     });
+    watcher->setFuture(startRenderPass(bytes_, width, renderPixelRatio(),
+                                       [latest, generation] { return latest->load() != generation; }));
 }
 
 void PdfPageList::updateScrollRange() {

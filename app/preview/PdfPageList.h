@@ -16,6 +16,8 @@ namespace covenly {
 // are laid out at most 760 logical pixels wide; they are drawn anew only when that width changes by more
 // than 20 pixels or new bytes arrive, and in between the last images are stretched to the boxes. Only
 // the newest render pass is ever shown; a refused PDF or a failed pass leaves the shown pages as they are.
+// Every pass that starts ends with renderPassEnded, always later from the event loop, never inside the
+// call that started it.
 class PdfPageList : public QWidget {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "l10n/UiText.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
+#include "preview/RenderPass.h"
 #include "shell/AppState.h"
 #include "shell/NoticeBox.h"
 #include "shell/Theme.h"
@@ -94,8 +95,9 @@ private Q_SLOTS:
         const int generation = list.renderGeneration();
 
         shown.window.resize(510, 900);
-        QTest::qWait(300);
-        QCOMPARE(list.layoutWidth(), 478);
+        QTRY_COMPARE(list.layoutWidth(), 478);
+        // A pass is counted when it starts, inside the resize handling; none has.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(list.renderGeneration(), generation);
         QCOMPARE(imageKeys(list), before);
         QCOMPARE(list.pageBox(0).width(), 478.0); // the old images, stretched
@@ -138,13 +140,15 @@ private Q_SLOTS:
         PdfPageList& list = *shown.list;
         QSignalSpy replaced(&list, &PdfPageList::pagesReplaced);
         QSignalSpy ended(&list, &PdfPageList::renderPassEnded);
+        const int before = list.renderGeneration();
         list.setPdf(testpdfs::writtenPdf(4));
         list.setPdf(testpdfs::writtenPdf(2));
-        // A pass left over from the window's first layout may end in between, so wait for the newest
-        // pages rather than for a count of ended passes.
-        QTRY_COMPARE_WITH_TIMEOUT(list.pages().size(), 2, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(ended.count() >= 2, 30000);
-        QTest::qWait(200);
+        // Every pass started ends once, so the list is settled when the ended passes catch up with the
+        // started ones.
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() == list.renderGeneration() - before, 30000);
+        QCOMPARE(list.renderGeneration(), before + 2);
+        QCOMPARE(ended.first().first().toBool(), false);
+        QCOMPARE(ended.last().first().toBool(), true);
         QCOMPARE(replaced.count(), 1);
         QCOMPARE(list.pages().size(), 2);
 
@@ -155,6 +159,18 @@ private Q_SLOTS:
         // Equal content in a new object is.
         list.setPdf(QByteArray(list.pdf().constData(), list.pdf().size()));
         QCOMPARE(list.renderGeneration(), generation + 1);
+    }
+
+    void listGoneBeforeItsPassEnds() {
+        {
+            ShownList shown(600);
+            shown.list->setPdf(testpdfs::writtenPdf(30));
+        }
+        // The pass stops at its next page and its end reaches nobody.
+        QVERIFY(waitForRenderPasses(30000));
+        QCoreApplication::sendPostedEvents();
+        ShownList next(600, testpdfs::writtenPdf(1));
+        QCOMPARE(next.list->pages().size(), 1);
     }
 
     void paneFollowsTheState() {
@@ -218,21 +234,29 @@ private Q_SLOTS:
                 buildAfter = sinceLastEdit.elapsed();
             }
         });
+        QSignalSpy ended(pane.pageList(), &PdfPageList::renderPassEnded);
         state->currentContract.agreementTitle = u"First edit"_s;
         state->scheduleSave();
-        QTest::qWait(300);
+        // The second edit comes once the first one's pause is well under way. The timers only fire from
+        // the event loop, so nothing can fire between the check and the edit.
+        QTRY_VERIFY(!state->previewTimer.isActive() || state->previewTimer.remainingTime() < 350);
+        QVERIFY2(state->previewTimer.isActive(), "the first edit's pause ended before the second edit");
+        const int leftOfFirstPause = state->previewTimer.remainingTime();
         state->currentContract.agreementTitle = u"Second edit"_s;
         state->scheduleSave();
         sinceLastEdit.start();
+        // The second edit starts the pause again.
+        QVERIFY(state->previewTimer.remainingTime() > leftOfFirstPause);
         QVERIFY(QTest::qWaitFor([&] { return builds > 0; }, 30000));
-        QTest::qWait(700);
+        // Settled: no pause is pending, so no further build can start.
+        QTRY_VERIFY(!state->previewTimer.isActive() && !state->autosaveTimer.isActive());
         QCOMPARE(builds, 1);
         // The build follows the pause after the second edit, not the first edit's (the timer is a coarse
         // one and may fire up to 5 % early).
         QVERIFY2(buildAfter >= 380, qPrintable(QString::number(buildAfter)));
         QVERIFY(
             QTest::qWaitFor([&] { return pane.pageList()->renderGeneration() == generation + 1; }, 30000));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 30000);
         QCOMPARE(pane.pageList()->renderGeneration(), generation + 1);
     }
 
@@ -280,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(finishedSoon(state->refreshPreview()));
         QVERIFY(
             QTest::qWaitFor([&] { return pane.pageList() && !pane.pageList()->pages().isEmpty(); }, 30000));
-        QTest::qWait(100);
+        // grab() paints at once.
         const QImage shot = pane.grab().toImage();
         const QString folder = qEnvironmentVariable("COVENLY_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
