@@ -2,6 +2,7 @@
 
 #include "storage/DocumentStoreLog.h"
 #include "storage/DocumentStoreText.h"
+#include "storage/DocumentStoreWriter.h"
 #include "storage/FileOps.h"
 
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <QPromise>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <mutex>
 
@@ -43,8 +42,8 @@ InvalidNameError::InvalidNameError(const QString& value)
     : std::invalid_argument("Invalid argument (name): \"" + value.toStdString() + "\" is not a document name")
     , value_(value) {}
 
-// What the store's tasks share. Everything but the folder runs on the store's one worker thread at a time;
-// the folder is also asked for from the caller's thread by folderPath().
+// What the store's tasks share. Everything but the folder runs on the store's writer thread, one task at a
+// time; the folder is also asked for from the caller's thread by folderPath().
 struct StoreCore {
     QString folderName;
     std::shared_ptr<FileOps> ops;
@@ -54,6 +53,9 @@ struct StoreCore {
 
     // Documents found present but unusable: moved aside before they are next written or removed.
     QSet<QString> keepAside;
+    // Entries in the way of a write that could not be moved aside; each is logged once, not on every
+    // write that fails on it.
+    QSet<QString> stuckObstacles;
 
     QString resolveFolder() {
         std::lock_guard lock(folderMutex);
@@ -85,29 +87,60 @@ struct StoreCore {
 
     void markUnusable(const QString& name) { keepAside.insert(name); }
 
+    // Renames whatever is at `path` to "<name>.unreadable-<seconds>", the document name no write of the
+    // store ever uses, and gives the new path. A folder moves whole: nothing inside it is touched.
+    QString moveAside(const QString& folder, const QString& name, const QString& path) {
+        const QString suffix = u".unreadable-"_s + QString::number(QDateTime::currentSecsSinceEpoch());
+        QString base = name.left(kMaxNameLength - suffix.size() - 4);
+        while (base.endsWith(u'.')) {
+            base.chop(1);
+        }
+        QString aside = documentPath(folder, base + suffix);
+        for (int n = 2; ops->entryType(aside) != FileOps::EntryType::Missing; ++n) {
+            aside = documentPath(folder, base + suffix + u'-' + QString::number(n));
+        }
+        ops->rename(path, aside);
+        syncFolderQuietly(folder);
+        return aside;
+    }
+
     // Moves an unusable document to a name of its own, so the next write cannot replace its bytes.
     void moveAsideIfKept(const QString& folder, const QString& name) {
         if (!keepAside.contains(name)) {
             return;
         }
         const QString path = documentPath(folder, name);
-        if (!ops->fileSize(path)) {
+        if (ops->entryType(path) == FileOps::EntryType::Missing) {
             keepAside.remove(name);
             return;
         }
-        const QString suffix = u".unreadable-"_s + QString::number(QDateTime::currentSecsSinceEpoch());
-        QString base = name.left(kMaxNameLength - suffix.size() - 4);
-        while (base.endsWith(u'.')) {
-            base.chop(1);
-        }
-        QString aside = base + suffix;
-        for (int n = 2; ops->fileSize(documentPath(folder, aside)); ++n) {
-            aside = base + suffix + u'-' + QString::number(n);
-        }
-        ops->rename(path, documentPath(folder, aside));
-        syncFolderQuietly(folder);
+        const QString aside = moveAside(folder, name, path);
         keepAside.remove(name);
-        qCWarning(lcStorage) << "kept the unreadable document" << name << "as" << documentPath(folder, aside);
+        qCWarning(lcStorage) << "kept the unreadable document" << name << "as" << aside;
+    }
+
+    // A folder, a FIFO or anything else that is not a file, at the path a write creates or replaces,
+    // would fail that write and every later one (a FIFO would even block it). It is treated like an
+    // unreadable document and moved aside whole. A symbolic link is in the way only where the store
+    // writes through the path itself (the temporary file); a document that is a link is simply replaced.
+    void clearObstacle(const QString& folder, const QString& name, const QString& path, bool linkInTheWay) {
+        const FileOps::EntryType type = ops->entryType(path);
+        if (type == FileOps::EntryType::Missing || type == FileOps::EntryType::RegularFile ||
+            (type == FileOps::EntryType::SymbolicLink && !linkInTheWay)) {
+            return;
+        }
+        try {
+            const QString aside = moveAside(folder, name, path);
+            stuckObstacles.remove(path);
+            qCWarning(lcStorage) << "moved" << path << "aside as" << aside << "(not a file)";
+        } catch (const StoreError& error) {
+            if (!stuckObstacles.contains(path)) {
+                stuckObstacles.insert(path);
+                qCWarning(lcStorage) << "cannot move" << path
+                                     << "out of the way (not a file):" << error.message();
+            }
+            throw;
+        }
     }
 
     DocumentRead inspect(const QString& name, const std::function<bool(const QString&)>& check) {
@@ -115,8 +148,17 @@ struct StoreCore {
             qCWarning(lcStorage) << "not a document name:" << name;
             return {};
         }
+        QString folderPath;
         try {
-            const QString path = documentPath(resolveFolder(), name);
+            folderPath = resolveFolder();
+        } catch (const StoreError& error) {
+            qCWarning(lcStorage) << "cannot open the store folder:" << error.message();
+            // Whatever the folder may hold once it opens was never read: keep it from being replaced.
+            markUnusable(name);
+            return {DocumentState::FolderUnavailable, {}};
+        }
+        try {
+            const QString path = documentPath(folderPath, name);
             const std::optional<qint64> size = ops->fileSize(path);
             if (!size) {
                 return {};
@@ -165,6 +207,8 @@ struct StoreCore {
         const QString folderPath = resolveFolder();
         const QString path = documentPath(folderPath, name);
         const QString temp = path + u".tmp"_s;
+        clearObstacle(folderPath, name, path, false);
+        clearObstacle(folderPath, name, temp, true);
         ops->writeSynced(temp, bytes);
         moveAsideIfKept(folderPath, name);
         ops->rename(temp, path);
@@ -173,6 +217,8 @@ struct StoreCore {
 
     void removeDocument(const QString& name) {
         const QString folderPath = resolveFolder();
+        // Removing would delete an empty folder, or fail on any other, forever.
+        clearObstacle(folderPath, name, documentPath(folderPath, name), false);
         if (keepAside.contains(name)) {
             moveAsideIfKept(folderPath, name);
             return;
@@ -184,12 +230,9 @@ struct StoreCore {
 
 struct DocumentStore::Impl {
     std::shared_ptr<StoreCore> core = std::make_shared<StoreCore>();
-    // One thread: operations run one at a time, in the order they were asked for.
-    QThreadPool worker;
-
-    Impl() { worker.setMaxThreadCount(1); }
-    // Writes already asked for still land.
-    ~Impl() { worker.waitForDone(); }
+    // Operations run one at a time, in the order they were asked for; destroying it lets the writes
+    // already asked for land first.
+    DocumentStoreWriter writer;
 };
 
 DocumentStore::DocumentStore(const QString& folderName)
@@ -218,8 +261,8 @@ QFuture<std::optional<QString>> DocumentStore::readDocument(const QString& name)
 QFuture<DocumentRead> DocumentStore::inspectDocument(const QString& name,
                                                      std::function<bool(const QString& text)> check) {
     std::shared_ptr<StoreCore> core = impl_->core;
-    return QtConcurrent::run(&impl_->worker,
-                             [core, name, check = std::move(check)] { return core->inspect(name, check); });
+    return impl_->writer.run<DocumentRead>(
+        [core, name, check = std::move(check)] { return core->inspect(name, check); });
 }
 
 QFuture<void> DocumentStore::writeDocument(const QString& name, const QString& text) {
@@ -227,12 +270,12 @@ QFuture<void> DocumentStore::writeDocument(const QString& name, const QString& t
         return failedFuture<void>(std::make_exception_ptr(InvalidNameError(name)));
     }
     std::shared_ptr<StoreCore> core = impl_->core;
-    return QtConcurrent::run(&impl_->worker, [core, name, text] { core->write(name, text); });
+    return impl_->writer.run<void>([core, name, text] { core->write(name, text); });
 }
 
 QFuture<void> DocumentStore::removeCurrentDocument() {
     std::shared_ptr<StoreCore> core = impl_->core;
-    return QtConcurrent::run(&impl_->worker, [core] { core->removeDocument(kCurrentDocument); });
+    return impl_->writer.run<void>([core] { core->removeDocument(kCurrentDocument); });
 }
 
 QString DocumentStore::folderPath() {

@@ -48,6 +48,7 @@ enum class DocumentState {
     Absent,     // no such file
     Unreadable, // present, but too large, not UTF-8, refused by the caller's check, or not readable at all
     Read,
+    FolderUnavailable, // the store folder could not be opened or created; the next operation tries again
 };
 
 struct DocumentRead {
@@ -56,8 +57,9 @@ struct DocumentRead {
 };
 
 // Named text documents, one file "<name>.json" each, in the folder "<app data>/<folderName>".
-// Every operation returns at once; the work runs on the store's own ordered writer thread, so two
-// writes never overlap and land in the order they were asked for.
+// Every operation returns at once; the work runs on the store's own writer thread, one operation at a
+// time in the order they were asked for, so two writes never overlap and the last one asked for lands
+// last. Waiting on a returned future, even blocking, never runs the work on the waiting thread.
 class DocumentStore {
 public:
     // Throws std::invalid_argument naming "name" when folderName breaks the naming rule.
@@ -79,7 +81,8 @@ public:
     // Reads like readDocument, but tells an absent document from one that is there and cannot be used.
     // `check`, when given, runs on the store's thread with the decoded text and says whether the caller
     // can use it. A document found unusable is never overwritten or removed: before its next write or
-    // removal its bytes are moved aside to the document "<name>.unreadable-<seconds since 1970>".
+    // removal its bytes are moved aside to the document "<name>.unreadable-<seconds since 1970>". So is
+    // anything that is not a file (a folder, a FIFO) at a document's path or at its temporary file's.
     QFuture<DocumentRead> inspectDocument(const QString& name,
                                           std::function<bool(const QString& text)> check = {});
 

@@ -46,6 +46,25 @@ QString errnoText(int error) {
 
 FileOps::~FileOps() = default;
 
+FileOps::EntryType FileOps::entryType(const QString& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(nativePath(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return EntryType::Missing;
+    }
+    if (error) {
+        fail(u"cannot inspect"_s, path, QString::fromStdString(error.message()));
+    }
+    switch (status.type()) {
+    case std::filesystem::file_type::regular:
+        return EntryType::RegularFile;
+    case std::filesystem::file_type::symlink:
+        return EntryType::SymbolicLink;
+    default:
+        return EntryType::Other;
+    }
+}
+
 std::optional<qint64> FileOps::fileSize(const QString& path) {
     std::error_code error;
     const std::filesystem::path native = nativePath(path);
@@ -84,8 +103,10 @@ void FileOps::writeSynced(const QString& path, QByteArrayView bytes) {
     const int fd = ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
                             _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // O_NONBLOCK makes a FIFO with no reader fail the open instead of stalling the store; regular files
+    // ignore it.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
 #endif
     if (fd < 0) {
         fail(u"cannot create"_s, path, errnoText(errno));

@@ -14,15 +14,27 @@ namespace covenly {
 // StoreError on failure; paths are absolute.
 class FileOps {
 public:
+    // What a path names, without following a symbolic link.
+    enum class EntryType {
+        Missing,
+        RegularFile,
+        SymbolicLink,
+        Other, // a folder, a FIFO, a device, a socket
+    };
+
     virtual ~FileOps();
+
+    // Throws when the answer cannot be had.
+    virtual EntryType entryType(const QString& path);
 
     // The length in bytes, or none when there is no such file. Throws when the answer cannot be had.
     virtual std::optional<qint64> fileSize(const QString& path);
     // The whole content.
     virtual QByteArray readAll(const QString& path);
     // Creates or truncates the file, writes every byte and forces them to the device before returning.
+    // Refuses, rather than waits, when the path is a FIFO or a symbolic link.
     virtual void writeSynced(const QString& path, QByteArrayView bytes);
-    // Moves `from` over `to`, replacing a file that is there, in one step.
+    // Moves `from` over `to`, replacing a file that is there, in one step. `from` may be a folder.
     virtual void rename(const QString& from, const QString& to);
     // Forces the folder's entries (a rename, a removal) to the device.
     virtual void syncFolder(const QString& path);

@@ -8,6 +8,11 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
@@ -38,7 +43,58 @@ public:
     }
 };
 
+// Real file operations that log every document write: the sequence number its text starts with, the
+// thread it ran on, and whether it began before the write ahead of it had replaced its document.
+class WriteLog : public FileOps {
+public:
+    void writeSynced(const QString& path, QByteArrayView bytes) override {
+        if (inFlight_.fetch_add(1) != 0) {
+            ++overlaps;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            const QByteArray text = bytes.toByteArray();
+            sequence_.append(text.left(text.indexOf(':')).toInt());
+            threads_.insert(std::this_thread::get_id());
+        }
+        FileOps::writeSynced(path, bytes);
+    }
+    void rename(const QString& from, const QString& to) override {
+        FileOps::rename(from, to);
+        inFlight_.fetch_sub(1);
+    }
+
+    QList<int> sequence() {
+        std::lock_guard lock(mutex_);
+        return sequence_;
+    }
+    std::set<std::thread::id> threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+    std::atomic<int> overlaps = 0;
+
+private:
+    std::atomic<int> inFlight_ = 0;
+    std::mutex mutex_;
+    QList<int> sequence_;
+    std::set<std::thread::id> threads_;
+};
+
+enum class Obstacle { EmptyFolder, FolderWithContent, Fifo };
+
+// Puts something that is not a file at `path`; a folder gets a file inside when asked.
+bool placeObstacle(Obstacle obstacle, const QString& path) {
+    if (obstacle == Obstacle::Fifo) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+    return QDir().mkpath(path) &&
+           (obstacle == Obstacle::EmptyFolder || writeRaw(path + u"/notes.txt"_s, "kept inside"_ba));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
 
 class TestDocumentStore : public QObject {
     Q_OBJECT
@@ -65,6 +121,9 @@ private Q_SLOTS:
     void unusableDocumentIsMovedAsideBeforeWrite();
     void unusableCurrentIsMovedAsideNotRemoved();
     void folderResolutionIsRetried();
+    void nonFileInTheWayIsMovedAside_data();
+    void nonFileInTheWayIsMovedAside();
+    void blockingCallersNeverRunWritesThemselves();
 };
 
 void TestDocumentStore::names_data() {
@@ -374,6 +433,125 @@ void TestDocumentStore::folderResolutionIsRetried() {
     QCOMPARE(failureOf(retried), QString());
     QCOMPARE(readRaw(dataHome + u"/BrindleBlocked/Mailsift/covenly/draft.json"_s), "{}"_ba);
     useProductNames();
+}
+
+void TestDocumentStore::nonFileInTheWayIsMovedAside_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("obstacleFile");
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<bool>("readFirst"); // as at start-up, before the first write
+    QTest::newRow("folder at the document")
+        << u"draft"_s << u"draft.json"_s << Obstacle::EmptyFolder << false;
+    QTest::newRow("folder with content at the document, read first")
+        << u"draft"_s << u"draft.json"_s << Obstacle::FolderWithContent << true;
+    QTest::newRow("folder at the temporary file")
+        << u"draft"_s << u"draft.json.tmp"_s << Obstacle::FolderWithContent << false;
+    QTest::newRow("FIFO at the document, read first")
+        << u"draft"_s << u"draft.json"_s << Obstacle::Fifo << true;
+    QTest::newRow("FIFO at the temporary file")
+        << u"draft"_s << u"draft.json.tmp"_s << Obstacle::Fifo << false;
+    QTest::newRow("folder at current, removed")
+        << u"current"_s << u"current.json"_s << Obstacle::EmptyFolder << false;
+}
+
+void TestDocumentStore::nonFileInTheWayIsMovedAside() {
+    QFETCH(QString, document);
+    QFETCH(QString, obstacleFile);
+    QFETCH(Obstacle, obstacle);
+    QFETCH(bool, readFirst);
+    QVERIFY(QDir().mkpath(storeFolder()));
+    QVERIFY(placeObstacle(obstacle, storeFolder() + u'/' + obstacleFile));
+
+    DocumentStore store(u"covenly"_s);
+    if (readFirst) {
+        QFuture<DocumentRead> read = store.inspectDocument(document);
+        QVERIFY(settle(read));
+        QCOMPARE(read.result().state, DocumentState::Unreadable);
+    }
+    const bool removing = document == u"current"_s;
+    QFuture<void> done =
+        removing ? store.removeCurrentDocument() : store.writeDocument(document, u"{\"a\":1}"_s);
+    QVERIFY(settle(done));
+    QCOMPARE(failureOf(done), QString());
+
+    const QString asideFile = document + u".unreadable-"_s;
+    QStringList expected{asideFile};
+    if (!removing) {
+        expected.append(document + u".json"_s);
+        QCOMPARE(readRaw(documentFile(document)), "{\"a\":1}"_ba);
+    }
+    QStringList entries =
+        QDir(storeFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(entries.size(), expected.size());
+    const QString aside = entries.filter(asideFile).value(0);
+    QVERIFY2(QRegularExpression(u"^"_s + document + u"\\.unreadable-\\d+\\.json$"_s).match(aside).hasMatch(),
+             qPrintable(entries.join(u", "_s)));
+    // Moved whole, and nothing inside it followed or deleted.
+    const QFileInfo moved(storeFolder() + u'/' + aside);
+    QCOMPARE(moved.isDir(), obstacle != Obstacle::Fifo);
+    if (obstacle == Obstacle::FolderWithContent) {
+        QCOMPARE(readRaw(moved.filePath() + u"/notes.txt"_s), "kept inside"_ba);
+    }
+    // Only the first write after the obstacle moves anything.
+    if (!removing) {
+        QVERIFY(settle(store.writeDocument(document, u"{}"_s)));
+        QCOMPARE(QDir(storeFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+                 2);
+    }
+}
+
+void TestDocumentStore::blockingCallersNeverRunWritesThemselves() {
+    // Several threads write the same document and each blocks on the result of its latest write, as a
+    // caller that must know the outcome does. The order they asked in is the order of `next`.
+    auto log = std::make_shared<WriteLog>();
+    DocumentStore store(u"covenly"_s, log);
+    constexpr int kThreads = 4;
+    constexpr int kWritesEach = 25;
+    std::mutex asking;
+    int next = 0;
+    std::atomic<int> failures = 0;
+    const auto writer = [&] {
+        for (int i = 0; i < kWritesEach; ++i) {
+            QFuture<void> write;
+            {
+                std::lock_guard lock(asking);
+                write = store.writeDocument(u"draft"_s, u"%1:"_s.arg(next++) + QString(20000, u'x'));
+            }
+            if (i % 5 == 4) {
+                try {
+                    write.waitForFinished();
+                } catch (const std::exception&) {
+                    ++failures; // two writes sharing one temporary file
+                }
+            }
+        }
+    };
+    std::vector<std::thread> callers;
+    std::set<std::thread::id> callerThreads{std::this_thread::get_id()};
+    for (int t = 0; t < kThreads; ++t) {
+        callers.emplace_back(writer);
+        callerThreads.insert(callers.back().get_id());
+    }
+    writer(); // the test's own thread asks and blocks too
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    QFuture<std::optional<QString>> read = store.readDocument(u"draft"_s);
+    read.waitForFinished();
+
+    constexpr int kWrites = (kThreads + 1) * kWritesEach;
+    QList<int> inOrder;
+    for (int i = 0; i < kWrites; ++i) {
+        inOrder.append(i);
+    }
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(log->sequence(), inOrder);
+    QCOMPARE(log->overlaps.load(), 0);
+    QVERIFY(read.result() && read.result()->startsWith(u"%1:"_s.arg(kWrites - 1)));
+    // Every write ran on one thread of the store's, none on a caller's.
+    const std::set<std::thread::id> ran = log->threads();
+    QCOMPARE(ran.size(), std::size_t(1));
+    QVERIFY(!callerThreads.contains(*ran.begin()));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentStore)
