@@ -74,17 +74,24 @@ void TestSavedContracts::burstOfEditsSavesOnce() {
     StatusRecorder recorder(*state);
     QElapsedTimer clock;
     clock.start();
+    qint64 lastEdit = 0;
     for (int i = 0; i < 10; ++i) {
         state->currentContract.agreementTitle = u"Title %1"_s.arg(i);
         state->scheduleSave();
+        lastEdit = clock.elapsed();
         QCOMPARE(state->statusMessage, kSaving);
         QCOMPARE(state->problemMessage, std::nullopt);
-        QTest::qWait(100);
+        if (i == 9) {
+            break;
+        }
+        // The next edit comes 100 ms later by the timer's own clock; the timer fires only from the event
+        // loop, so it cannot fire between this check and the edit.
+        QTRY_VERIFY(!state->autosaveTimer.isActive() || state->autosaveTimer.remainingTime() <= 250);
         // Each edit restarts the timer, so nothing is written while edits keep coming.
+        QVERIFY2(state->autosaveTimer.isActive(), "the pause ran out between two edits");
         QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
         QCOMPARE(state->statusMessage, kSaving);
     }
-    const qint64 lastEdit = clock.elapsed() - 100;
     QTRY_COMPARE(state->statusMessage, kDraftSaved);
     QVERIFY(clock.elapsed() - lastEdit >= 350);
     QCOMPARE(ops->documentWrites.load(), 1);
@@ -93,7 +100,8 @@ void TestSavedContracts::burstOfEditsSavesOnce() {
     QTRY_VERIFY(state->previewPdf.has_value());
     QVERIFY(state->previewPdf->startsWith("%PDF-"));
     QCOMPARE(recorder.changes(), (QStringList{kSaving, kDraftSaved}));
-    QTest::qWait(500);
+    // Settled: with no timer pending nothing further can be written.
+    QTRY_VERIFY(!state->autosaveTimer.isActive() && !state->previewTimer.isActive());
     QCOMPARE(ops->documentWrites.load(), 1);
     // Ten "Saving…", the save, the one preview.
     QCOMPARE(recorder.notifications, 12);
@@ -130,7 +138,7 @@ void TestSavedContracts::savingTwiceKeepsOneEntry() {
     QVERIFY(stored.at(0).at("total").is_null());
 
     state->currentContract.agreementTitle = u"Changed"_s;
-    QTest::qWait(2); // a later saved time
+    QTRY_VERIFY(Timestamp::nowLocal().wallClock > firstTime.wallClock); // a later saved time
     QFuture<bool> second = state->saveToHistory();
     QVERIFY(settle(second));
     QCOMPARE(memoryIds(*state), QStringList{id});
@@ -285,6 +293,7 @@ void TestSavedContracts::messageOrder() {
         std::function<void()> run;
         QString shownAtOnce;  // the status right after the call
         QStringList notified; // the statuses notified, repeats dropped, until things settle
+        bool previews = true; // the step's edit builds the preview again
     };
     const QString opened = u"Saved contract opened."_s;
     const QString duplicated = u"Contract duplicated with a new number."_s;
@@ -303,21 +312,31 @@ void TestSavedContracts::messageOrder() {
         {"startNewContract", [&] { state->startNewContract(); }, fresh, {kSaving, kDraftSaved}},
         {"loadSample", [&] { state->loadSample(); }, sample, {kSaving, kDraftSaved}},
         {"scheduleSave", [&] { state->scheduleSave(); }, kSaving, {kSaving, kDraftSaved}},
-        {"saveToHistory", [&] { state->saveToHistory(); }, kDraftSaved, {kDraftSaved, contractSaved}},
-        {"saveToHistory quiet", [&] { state->saveToHistory(true); }, contractSaved, {kDraftSaved}},
+        {"saveToHistory", [&] { state->saveToHistory(); }, kDraftSaved, {kDraftSaved, contractSaved}, false},
+        {"saveToHistory quiet", [&] { state->saveToHistory(true); }, contractSaved, {kDraftSaved}, false},
     };
     for (const Step& step : steps) {
         recorder.clear();
+        const std::optional<QByteArray> previewBefore = state->previewPdf;
         step.run();
         QVERIFY2(state->statusMessage == step.shownAtOnce, step.name);
-        // Settled: no timer pending and the last message stands.
+        const auto previewRebuilt = [&] {
+            return state->previewPdf && !(previewBefore && state->previewPdf->isSharedWith(*previewBefore));
+        };
+        // Settled: no timer pending, the step's preview built, and the last message stands.
         QTRY_VERIFY2(!state->autosaveTimer.isActive() && !state->previewTimer.isActive() &&
-                         recorder.statuses.size() > 0 && recorder.statuses.last() == step.notified.last(),
+                         (!step.previews || previewRebuilt()) && recorder.statuses.size() > 0 &&
+                         recorder.statuses.last() == step.notified.last(),
                      step.name);
-        QTest::qWait(50);
-        QVERIFY2(
-            recorder.changes() == step.notified,
-            qPrintable(u"%1: %2"_s.arg(QString::fromLatin1(step.name), recorder.changes().join(u" | "_s))));
+        // The preview build runs beside the draft's write and may end first (a slow disk, a busy
+        // machine); its notification then shows the operation's own message, which stands until the
+        // autosave reports.
+        QStringList withOwnMessage = step.notified;
+        withOwnMessage.insert(1, step.shownAtOnce);
+        const QStringList changes = recorder.changes();
+        QVERIFY2(changes == step.notified || (step.previews && step.shownAtOnce != step.notified.first() &&
+                                              changes == withOwnMessage),
+                 qPrintable(u"%1: %2"_s.arg(QString::fromLatin1(step.name), changes.join(u" | "_s))));
     }
 }
 
