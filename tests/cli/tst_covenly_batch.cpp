@@ -21,6 +21,15 @@ QByteArray contractJson(const QString& number, const QString& title) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// The PDF without what differs between two builds of it: the creation time and the ID made from it.
+QByteArray withoutBuildTime(QByteArray pdf) {
+    static const QRegularExpression date(u"/CreationDate \\(D:\\d+Z\\)"_s);
+    static const QRegularExpression id(u"/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"_s);
+    QString text = QString::fromLatin1(pdf);
+    text.replace(date, QString()).replace(id, QString());
+    return text.toLatin1();
+}
+
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
@@ -117,6 +126,40 @@ private Q_SLOTS:
             const QString name = i == 0 ? u"CTR-7.pdf"_s : u"CTR-7-"_s + QString::number(i + 1) + u".pdf"_s;
             const QByteArray bytes = fileBytes(base + u"/out/"_s + name);
             QVERIFY2(bytes.contains("/Title (Title " + QByteArray::number(i) + ")"), qPrintable(name));
+        }
+    }
+
+    void parallelBuildsMatchOneThread() {
+        // Threads share the font configuration and the fonts; each document must come out as if alone.
+        const QString base = freshFolder();
+        const ToolRun sample = runTool({u"sample"_s});
+        QVERIFY(writeBytes(base + u"/sample.json"_s, sample.out));
+        QStringList inputs;
+        for (int i = 0; i < 8; ++i) {
+            for (const QString& source : {base + u"/sample.json"_s, fixture(u"valid-contract.json"_s),
+                                          fixture(u"no-client.json"_s)}) {
+                const QString path = base + u"/"_s + QString::number(inputs.size()) + u".json"_s;
+                QVERIFY(QFile::copy(source, path));
+                inputs << path;
+            }
+        }
+        for (const QString& command : {u"pdf"_s, u"review-log"_s}) {
+            const QStringList draft = command == u"pdf"_s ? QStringList{u"--draft"_s} : QStringList{};
+            const QString serial = base + u"/serial-"_s + command;
+            const QString parallel = base + u"/parallel-"_s + command;
+            auto build = [&](const QString& jobs, const QString& folder) {
+                return runTool(QStringList{command} + draft + inputs + QStringList{jobs, u"-d"_s, folder})
+                    .code;
+            };
+            QCOMPARE(build(u"-j1"_s, serial), 0);
+            QCOMPARE(build(u"-j8"_s, parallel), 0);
+            const QStringList names = entriesOf(serial);
+            QCOMPARE(names.size(), inputs.size());
+            QCOMPARE(entriesOf(parallel), names);
+            for (const QString& name : names)
+                QVERIFY2(withoutBuildTime(fileBytes(serial + u'/' + name)) ==
+                             withoutBuildTime(fileBytes(parallel + u'/' + name)),
+                         qPrintable(command + u' ' + name));
         }
     }
 

@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(run.err, u"covenly: cannot write "_s + missing + u": No such file or directory\n"_s);
         run = runTool({u"pdf"_s, json, u"-o"_s, dir.path()});
         QCOMPARE(run.code, 4);
-        QCOMPARE(run.err, u"covenly: cannot write "_s + dir.path() + u": Is a directory\n"_s);
+        QCOMPARE(run.err, u"covenly: cannot write "_s + dir.path() + u": not a regular file\n"_s);
 
         const QString locked = out(u"locked"_s);
         QVERIFY(QDir().mkpath(locked));
