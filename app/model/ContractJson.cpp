@@ -337,20 +337,4 @@ QByteArray compactJsonText(const Json& value) {
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-std::optional<Json> parseJsonText(QByteArrayView bytes) {
-    // Parsing is iterative, but copying and writing a value recurse once per level: a stored document
-    // nested a few ten thousand levels deep (well within the store's size limit) would overflow the stack
-    // on every start. No document this system writes comes near this depth.
-    bool tooDeep = false;
-    const Json::parser_callback_t depthCheck = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-        tooDeep = tooDeep || depth > kMaxJsonDepth;
-        return true;
-    };
-    Json parsed = Json::parse(bytes.begin(), bytes.end(), depthCheck, false);
-    if (parsed.is_discarded() || tooDeep) {
-        return std::nullopt;
-    }
-    return parsed;
-}
-
 } // namespace covenly

@@ -41,13 +41,18 @@ QString pagePart(int pageNumber, int pageCount) {
 }
 
 layout::NodePtr pageFooter(const QString& left, const QString& right, int pageNumber, int pageCount) {
+    // The footer repeats on every page and takes its height from every page's content: a party name of
+    // thousands of letters would leave no room for content and be shaped again for every page. Its texts
+    // show at most the lines that fit in this height (about eight).
+    constexpr double kTextMaxHeight = 80;
     const layout::TextStyle style = themeStyle(6.8, TextOptions().color(Color::rgb(0x9aa5b3)));
     layout::BoxStyle frame;
     frame.padding.top = 9;
     frame.border = layout::BorderSides::topOnly(Color::rgb(0xedf1f5));
-    return layout::box(frame, layout::row({layout::expand(layout::text(left, style)),
-                                           layout::text(right + pagePart(pageNumber, pageCount), style)},
-                                          layout::Align::Center));
+    return layout::box(
+        frame, layout::row({layout::expand(layout::text(left, style, kTextMaxHeight)),
+                            layout::text(right + pagePart(pageNumber, pageCount), style, kTextMaxHeight)},
+                           layout::Align::Center));
 }
 
 } // namespace covenly

@@ -299,6 +299,43 @@ private Q_SLOTS:
         QCOMPARE(copy.partyAName, r.partyAName);
     }
 
+    void bytesAfterTheValueAreNotJson_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a word") << "{} x"_ba;
+        QTest::newRow("a second object") << "{}{}"_ba;
+        QTest::newRow("a closing bracket") << "[]]"_ba;
+        QTest::newRow("NUL") << "{}\0"_ba;
+        QTest::newRow("NUL and an object") << "{}\0{\"a\":1}"_ba;
+        QTest::newRow("NUL inside a string") << "{\"a\":\"b\0c\"}"_ba;
+        QTest::newRow("NUL after white space") << "[1] \0 "_ba;
+    }
+
+    void bytesAfterTheValueAreNotJson() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!parseJsonText(bytes).has_value());
+    }
+
+    // Large containers are read in linear time (timed by bench_json); here, that the reader builds the
+    // same values as the library's own: order kept, a repeated key keeps its first place with the last value.
+    void readsLargeContainersAsTheLibraryDoes() {
+        QByteArray keys = "{";
+        for (int i = 0; i < 100; ++i)
+            keys += "\"k" + QByteArray::number(i % 70) + "\":" + QByteArray::number(i) + (i < 99 ? "," : "}");
+        const QByteArray text = "[" + keys + ",{},[[],{\"a\":null}],\"s\",1.5,-2,true]";
+        const std::optional<Json> parsed = parseJsonText(text);
+        QVERIFY(parsed.has_value());
+        QVERIFY(*parsed == Json::parse(text.begin(), text.end()));
+        QCOMPARE(parsed->at(0).size(), size_t(70));
+        QVERIFY(parsed->at(0).begin().key() == "k0");
+        QVERIFY(parsed->at(0).at("k5") == Json(75));
+    }
+
+    void nestingIsLimited() {
+        const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        QVERIFY(parseJsonText(nested(kMaxJsonDepth)).has_value());
+        QVERIFY(!parseJsonText(nested(kMaxJsonDepth + 1)).has_value());
+    }
+
     void parsesJsonTextSafely() {
         QVERIFY(!parseJsonText("{").has_value());
         QVERIFY(!parseJsonText("").has_value());

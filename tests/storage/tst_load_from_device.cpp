@@ -126,6 +126,9 @@ void TestLoadFromDevice::unreadableDocumentSkipsOnlyItself_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("draft not JSON") << u"draft"_s << "{\"agreementTitle\":"_ba;
     QTest::newRow("draft an array") << u"draft"_s << "[]"_ba;
+    QTest::newRow("draft with a second value") << u"draft"_s << "{}{\"agreementTitle\":\"x\"}"_ba;
+    QTest::newRow("draft with bytes after a NUL") << u"draft"_s << "{}\0{\"agreementTitle\":1}"_ba;
+    QTest::newRow("history with bytes after a NUL") << u"history"_s << "[]\0]"_ba;
     QTest::newRow("draft not UTF-8") << u"draft"_s << "{\"agreementTitle\":\"M\xfcller\"}"_ba;
     QTest::newRow("history cut short") << u"history"_s << readRaw(fixture(u"history-cut-short.json"_s));
     QTest::newRow("history an object") << u"history"_s << "{\"id\":\"contract-1\"}"_ba;

@@ -2,6 +2,7 @@
 
 #include "pdf/layout/FontFiles.h"
 #include "pdf/layout/Node.h"
+#include "pdf/layout/PrintableText.h"
 
 #include <QtGlobal>
 
@@ -62,6 +63,20 @@ LayoutContext::LayoutContext(QByteArray families)
         threadPango.generation = generation;
     }
     pango_ = threadPango.context;
+}
+
+std::shared_ptr<const ShapedText> LayoutContext::shaped(const QString& text, const TextStyle& style,
+                                                        std::optional<double> width,
+                                                        std::optional<double> maxHeight) {
+    ShapeKey key{
+        text,     style.size, int(style.weight), style.letterSpacing, style.lineSpacing, width.value_or(-1),
+        maxHeight};
+    auto it = shapedTexts_.find(key);
+    if (it == shapedTexts_.end())
+        it = shapedTexts_
+                 .emplace(std::move(key), shapeText(*this, printableUtf8(text), style, width, maxHeight))
+                 .first;
+    return it->second;
 }
 
 } // namespace covenly::layout

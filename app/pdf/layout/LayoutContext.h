@@ -1,6 +1,15 @@
 #pragma once
 
+#include "pdf/layout/ShapedText.h"
+#include "pdf/layout/Style.h"
+
 #include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
 
 typedef struct _PangoContext PangoContext;
 
@@ -17,9 +26,20 @@ public:
     PangoContext* pango() const { return pango_; }
     const QByteArray& families() const { return families_; }
 
+    // The text shaped in the style for the width (none: not wrapped) and the height limit (see
+    // shapeText). Made once per document: a page footer repeats its texts on every page, and a row
+    // measures a text before it lays it out.
+    std::shared_ptr<const ShapedText> shaped(const QString& text, const TextStyle& style,
+                                             std::optional<double> width, std::optional<double> maxHeight);
+
 private:
+    // Everything of a style that shaping depends on (not the colour), the width or -1, the height limit.
+    using ShapeKey =
+        std::tuple<QString, double, int, std::optional<double>, double, double, std::optional<double>>;
+
     PangoContext* pango_;
     QByteArray families_;
+    std::map<ShapeKey, std::shared_ptr<const ShapedText>> shapedTexts_;
 };
 
 } // namespace covenly::layout

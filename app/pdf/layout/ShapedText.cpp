@@ -1,0 +1,264 @@
+#include "pdf/layout/ShapedText.h"
+
+#include "pdf/layout/LayoutContext.h"
+
+#include <pango/pangocairo.h>
+
+#include <QList>
+#include <QString>
+
+#include <cmath>
+
+namespace covenly::layout {
+
+namespace {
+
+double points(int pangoUnits) {
+    return double(pangoUnits) / PANGO_SCALE;
+}
+
+// The shaper re-shapes the rest of a paragraph for every line it breaks off, so one paragraph of n
+// characters costs in the order of n² / line length. Long texts are therefore shaped a window at a time:
+// every line of a window but its last is final, as lines are filled first to last and each depends only
+// on the text from its own start; the next window starts where that last line starts. Texts up to one
+// window are shaped whole. A window holds a few lines: long enough that most of its lines are kept,
+// short enough that re-shaping its rest stays cheap.
+constexpr qsizetype kWholeBytes = 2048;
+constexpr qsizetype kFirstWindowBytes = 256;
+constexpr qsizetype kLinesPerWindow = 4;
+
+PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, std::optional<double> width,
+                       const char* text, int length) {
+    PangoLayout* layout = pango_layout_new(ctx.pango());
+
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, ctx.families().constData());
+    pango_font_description_set_weight(font, PangoWeight(int(style.weight)));
+    pango_font_description_set_absolute_size(font, double(std::lround(style.size * PANGO_SCALE)));
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    if (style.letterSpacing) {
+        pango_attr_list_insert(
+            attrs, pango_attr_letter_spacing_new(int(std::lround(*style.letterSpacing * PANGO_SCALE))));
+        // Spaced-out letters with kerning leave uneven gaps, which text extraction reads as word breaks
+        // ("SE RVICE"); evenly spaced letters extract as the word they are.
+        if (*style.letterSpacing > 0)
+            pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0"));
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing * PANGO_SCALE)));
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    if (width) {
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // One unit more than asked, so that a width measured from this very text never wraps it.
+        pango_layout_set_width(layout, int(std::ceil(*width * PANGO_SCALE)) + 1);
+    }
+    pango_layout_set_text(layout, text, length);
+    return layout;
+}
+
+struct WindowLine {
+    ShapedText::Line line;
+    double right;
+    int startIndex;
+    PangoDirection direction;
+};
+
+std::vector<WindowLine> windowLines(PangoLayout* layout) {
+    std::vector<WindowLine> lines;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle rect;
+        pango_layout_iter_get_line_extents(iter, nullptr, &rect);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        lines.push_back({{line, points(rect.x), points(rect.y), points(rect.y + rect.height),
+                          points(pango_layout_iter_get_baseline(iter))},
+                         points(rect.x + rect.width),
+                         line->start_index,
+                         PangoDirection(line->resolved_dir)});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return lines;
+}
+
+bool startsParagraph(const QByteArray& utf8, qsizetype at) {
+    if (at == 0)
+        return true;
+    const char before = utf8.at(at - 1);
+    return before == '\n' || before == '\r' || (at >= 3 && utf8.sliced(at - 3, 3) == "\u2029");
+}
+
+// The direction of the first paragraph of the text by the shaper's rule: that of its first strong
+// character, or neutral when it has none.
+PangoDirection firstParagraphDirection(const char* text, int length) {
+    int paragraphEnd = 0;
+    int next = 0;
+    pango_find_paragraph_boundary(text, length, &paragraphEnd, &next);
+    for (const uint c : QString::fromUtf8(text, paragraphEnd).toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+            return PANGO_DIRECTION_LTR;
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+            return PANGO_DIRECTION_RTL;
+        default:
+            break;
+        }
+    }
+    return PANGO_DIRECTION_NEUTRAL;
+}
+
+// The direction the shaper gives a text's first paragraph when it is laid out on its own.
+PangoDirection ownDirection(const char* text, int length) {
+    const PangoDirection found = firstParagraphDirection(text, length);
+    return found == PANGO_DIRECTION_NEUTRAL ? PANGO_DIRECTION_LTR : found;
+}
+
+// Whether the lines so far reach past the height the text may take (always keeping its first line).
+bool beyond(const ShapedText& out, std::optional<double> maxHeight) {
+    return maxHeight && out.lines.size() > 1 && out.lines.back().bottom > *maxHeight + 1e-6;
+}
+
+void dropLinesBeyond(ShapedText& out, std::optional<double> maxHeight) {
+    while (beyond(out, maxHeight))
+        out.lines.pop_back();
+}
+
+void shapeInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle& style, double width,
+                    std::optional<double> maxHeight, ShapedText& out) {
+    const qsizetype n = utf8.size();
+    qsizetype start = 0;
+    double yOffset = 0;
+    // Direction of the paragraph the window starts in (when it starts inside one), and of the paragraph
+    // before the window (which a paragraph without strong characters takes on).
+    PangoDirection continuedDirection = PANGO_DIRECTION_LTR;
+    PangoDirection previousDirection = PANGO_DIRECTION_LTR;
+    qsizetype longestLine = 0;
+    for (;;) {
+        for (qsizetype window = std::max(kFirstWindowBytes, kLinesPerWindow * longestLine);; window *= 2) {
+            qsizetype end = std::min(n, start + window);
+            while (end < n && (uchar(utf8.at(end)) & 0xC0) == 0x80)
+                --end;
+            if (end < n && utf8.at(end - 1) == '\r' && utf8.at(end) == '\n')
+                ++end;
+            const bool last = end == n;
+            const char* text = utf8.constData() + start;
+            const int length = int(end - start);
+
+            // A window taken out of a paragraph keeps the paragraph's direction: a leading mark sets it
+            // where the window's own first strong character would give the other one.
+            PangoDirection wanted = continuedDirection;
+            if (startsParagraph(utf8, start)) {
+                const PangoDirection found = firstParagraphDirection(text, length);
+                wanted = found == PANGO_DIRECTION_NEUTRAL ? previousDirection : found;
+            }
+            QByteArray marked;
+            int markBytes = 0;
+            if (start > 0 && ownDirection(text, length) != wanted) {
+                marked = (wanted == PANGO_DIRECTION_RTL ? QByteArray("\u200f") : QByteArray("\u200e"));
+                markBytes = int(marked.size());
+                marked.append(text, length);
+            }
+            PangoLayout* layout = markBytes
+                                      ? newLayout(ctx, style, width, marked.constData(), int(marked.size()))
+                                      : newLayout(ctx, style, width, text, length);
+            const std::vector<WindowLine> lines = windowLines(layout);
+            if (!last && lines.size() < 2) {
+                g_object_unref(layout);
+                continue;
+            }
+            out.layouts.push_back(layout);
+            const size_t kept = last ? lines.size() : lines.size() - 1;
+            for (size_t i = 0; i < kept; ++i) {
+                if (i + 1 < lines.size())
+                    longestLine =
+                        std::max(longestLine, qsizetype(lines[i + 1].startIndex - lines[i].startIndex));
+                ShapedText::Line line = lines[i].line;
+                line.top += yOffset;
+                line.bottom += yOffset;
+                line.baseline += yOffset;
+                out.lines.push_back(line);
+                out.extentWidth = std::max(out.extentWidth, lines[i].right);
+            }
+            if (last || beyond(out, maxHeight)) {
+                dropLinesBeyond(out, maxHeight);
+                return;
+            }
+            const WindowLine& carried = lines.back();
+            previousDirection = lines[kept - 1].direction;
+            continuedDirection = carried.direction;
+            yOffset += carried.line.top;
+            start += carried.startIndex - markBytes;
+            break;
+        }
+    }
+}
+
+// The width of a long text without wrapping, its widest paragraph, summed from pieces of one window
+// each (the kerning between two pieces is left out). Rows only need it up to the page width, so the
+// sum stops far beyond any page.
+double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle& style) {
+    constexpr double kBeyondAnyPage = 10000;
+    const qsizetype n = utf8.size();
+    double widest = 0;
+    double paragraph = 0;
+    for (qsizetype start = 0; start < n && widest < kBeyondAnyPage;) {
+        qsizetype end = std::min(n, start + kWholeBytes);
+        while (end < n && (uchar(utf8.at(end)) & 0xC0) == 0x80)
+            --end;
+        if (end < n && utf8.at(end - 1) == '\r' && utf8.at(end) == '\n')
+            ++end;
+        PangoLayout* layout = newLayout(ctx, style, std::nullopt, utf8.constData() + start, int(end - start));
+        const std::vector<WindowLine> lines = windowLines(layout);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double width = lines[i].right - lines[i].line.x;
+            paragraph = i == 0 && !startsParagraph(utf8, start) ? paragraph + width : width;
+            widest = std::max(widest, paragraph);
+        }
+        g_object_unref(layout);
+        start = end;
+    }
+    return widest;
+}
+
+} // namespace
+
+ShapedText::~ShapedText() {
+    for (PangoLayout* layout : layouts)
+        g_object_unref(layout);
+}
+
+std::shared_ptr<const ShapedText> shapeText(LayoutContext& ctx, const QByteArray& utf8,
+                                            const TextStyle& style, std::optional<double> width,
+                                            std::optional<double> maxHeight) {
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->width = width.value_or(-1);
+    if (width && utf8.size() > kWholeBytes) {
+        shapeInWindows(ctx, utf8, style, *width, maxHeight, *shaped);
+        return shaped;
+    }
+    if (utf8.size() > kWholeBytes) {
+        shaped->extentWidth = measureInWindows(ctx, utf8, style);
+        return shaped;
+    }
+    PangoLayout* layout = newLayout(ctx, style, width, utf8.constData(), int(utf8.size()));
+    shaped->layouts.push_back(layout);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    shaped->extentWidth = points(logical.x + logical.width);
+    for (const WindowLine& line : windowLines(layout))
+        shaped->lines.push_back(line.line);
+    dropLinesBeyond(*shaped, maxHeight);
+    return shaped;
+}
+
+} // namespace covenly::layout
