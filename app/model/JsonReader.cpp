@@ -6,6 +6,7 @@
 #include "model/ContractJson.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,19 +34,24 @@ public:
 
     bool start_object(std::size_t) { return open(Json::object()); }
     bool start_array(std::size_t) { return open(Json::array()); }
-    bool end_object() { return close(); }
+    bool end_object() {
+        mergeRepeatedKeys(membersOf(*stack_.back()));
+        return close();
+    }
     bool end_array() { return close(); }
 
     bool key(string_t& name) {
-        Frame& frame = stack_.back();
-        auto& members = static_cast<Json::object_t::Container&>(frame.value->get_ref<Json::object_t&>());
-        // A repeated key keeps its first place and takes the later value, as the library's reader does.
-        if (const std::optional<std::size_t> at = frame.find(members, name)) {
-            slot_ = &members[*at].second;
-            return true;
+        auto& members = membersOf(*stack_.back());
+        // Small objects find a repeated key at once; large ones are cleared of repeats when they close.
+        if (members.size() < kScanLimit) {
+            for (auto& member : members) {
+                if (member.first == name) {
+                    slot_ = &member.second;
+                    return true;
+                }
+            }
         }
-        members.emplace_back(name, nullptr);
-        frame.remember(members, std::move(name));
+        members.emplace_back(std::move(name), nullptr);
         slot_ = &members.back().second;
         return true;
     }
@@ -55,43 +61,43 @@ public:
     }
 
 private:
-    // An open container. Small objects find a repeated key by scanning; larger ones keep an index.
-    struct Frame {
-        static constexpr std::size_t kScanLimit = 16;
+    using Members = Json::object_t::Container;
+    static constexpr std::size_t kScanLimit = 16;
 
-        Json* value;
-        std::unordered_map<string_t, std::size_t> index;
+    static Members& membersOf(Json& object) { return object.get_ref<Json::object_t&>(); }
 
-        std::optional<std::size_t> find(const Json::object_t::Container& members,
-                                        const string_t& name) const {
-            if (members.size() <= kScanLimit) {
-                for (std::size_t i = 0; i < members.size(); ++i) {
-                    if (members[i].first == name)
-                        return i;
-                }
-                return std::nullopt;
+    // A repeated key keeps its first place and takes the later value, as the library's reader does.
+    static void mergeRepeatedKeys(Members& members) {
+        if (members.size() <= kScanLimit)
+            return;
+        std::unordered_map<std::string_view, std::size_t> first;
+        first.reserve(members.size());
+        bool repeated = false;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const auto [at, inserted] = first.emplace(members[i].first, i);
+            if (!inserted) {
+                members[at->second].second = std::move(members[i].second);
+                members[i].second = Json(Json::value_t::discarded);
+                repeated = true;
             }
-            const auto it = index.find(name);
-            return it == index.end() ? std::nullopt : std::optional<std::size_t>(it->second);
         }
-
-        void remember(const Json::object_t::Container& members, string_t name) {
-            if (members.size() <= kScanLimit)
-                return;
-            if (index.empty()) {
-                for (std::size_t i = 0; i + 1 < members.size(); ++i)
-                    index.emplace(members[i].first, i);
-            }
-            index.emplace(std::move(name), members.size() - 1);
+        if (!repeated)
+            return;
+        Members kept;
+        kept.reserve(first.size());
+        for (auto& member : members) {
+            if (!member.second.is_discarded())
+                kept.emplace_back(member.first, std::move(member.second));
         }
-    };
+        members.swap(kept);
+    }
 
     template <typename Value> Json* add(Value&& value) {
         if (stack_.empty()) {
             root_ = Json(std::forward<Value>(value));
             return &root_;
         }
-        Json& parent = *stack_.back().value;
+        Json& parent = *stack_.back();
         if (parent.is_array()) {
             auto& elements = parent.get_ref<Json::array_t&>();
             elements.emplace_back(std::forward<Value>(value));
@@ -109,7 +115,7 @@ private:
     bool open(Json&& container) {
         if (stack_.size() >= std::size_t(kMaxJsonDepth))
             return false;
-        stack_.push_back({add(std::move(container)), {}});
+        stack_.push_back(add(std::move(container)));
         return true;
     }
 
@@ -119,7 +125,7 @@ private:
     }
 
     Json& root_;
-    std::vector<Frame> stack_;
+    std::vector<Json*> stack_;
     Json* slot_ = nullptr;
 };
 

@@ -107,6 +107,39 @@ void BM_FirstBuildOnFreshThread(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstBuildOnFreshThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A word of N letters without a space in the Party A name, which the header, the party card, the
+// signature block and every page footer show.
+void BM_LongWordInPartyAName(benchmark::State& state) {
+    ContractRecord r = sampleContract();
+    r.partyAName = QString(qsizetype(state.range(0)), u'a');
+    warmThisThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
+}
+BENCHMARK(BM_LongWordInPartyAName)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
+
+// Every text field, and the heading and text of each of the five sections, at 100,000 letters.
+void BM_EveryFieldAt100k(benchmark::State& state) {
+    const QString word(100000, u'w');
+    ContractRecord r = sampleContract();
+    for (QString* field :
+         {&r.agreementType, &r.contractNumber, &r.agreementTitle, &r.jurisdiction, &r.partyAName,
+          &r.partyARepresentative, &r.partyAEmail, &r.partyAAddress, &r.partyBName, &r.partyBRepresentative,
+          &r.partyBEmail, &r.partyBAddress, &r.partyASignatory, &r.partyASignatoryTitle, &r.partyBSignatory,
+          &r.partyBSignatoryTitle, &r.versionLabel})
+        *field = word;
+    r.clauses = QList<AgreementSection>(5, AgreementSection{word, word});
+    warmThisThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
+}
+BENCHMARK(BM_EveryFieldAt100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) {
