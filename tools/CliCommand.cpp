@@ -41,7 +41,9 @@ int runCheck(const QString& input) {
 
 int runSample(bool pretty) {
     const Json json = toJson(sampleContract());
-    const QByteArray text = pretty ? QByteArray::fromStdString(json.dump(2)) : compactJsonText(json);
+    const QByteArray text =
+        pretty ? QByteArray::fromStdString(json.dump(2, ' ', false, Json::error_handler_t::replace))
+               : compactJsonText(json);
     if (const std::optional<QString> reason = writeStandardOutput(text + '\n'))
         return fail({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
     return Ok;
