@@ -3,6 +3,7 @@
 #include "editor/EditorForm.h"
 #include "editor/PreviewPage.h"
 #include "editor/SavedContractsPanel.h"
+#include "editor/TransientNoticeView.h"
 #include "l10n/UiText.h"
 #include "preview/PreviewPane.h"
 #include "shell/HeaderBar.h"
@@ -123,6 +124,8 @@ EditorScreen::EditorScreen(AppState& state, QWidget* parent)
     connect(saveKey, &QShortcut::activated, this, &EditorScreen::save);
     auto* newKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(newKey, &QShortcut::activated, this, &EditorScreen::startNew);
+    // The messages of New, Sample, Open, Duplicate and opening a version, with their Undo.
+    notices_ = new TransientNoticeView(state_, this);
 
     applyWidth(-1);
     // Registered after the cards, so that it runs once they have built their new inputs.

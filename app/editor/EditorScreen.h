@@ -18,6 +18,7 @@ namespace covenly {
 class EditorForm;
 class HeaderBar;
 class PreviewPane;
+class TransientNoticeView;
 
 // The application's one screen: the header bar over the form. At 980 logical pixels and wider the form
 // is a 520-pixel column with the preview beside it, behind a 1-pixel divider; below that the form fills
@@ -47,6 +48,7 @@ public:
     // Opens the saved contracts in a bottom sheet over the window.
     BottomSheet* openSavedContracts();
     BottomSheet* savedContractsSheet() const { return sheet_; }
+    TransientNoticeView* notices() const { return notices_; }
 
 Q_SIGNALS:
     // "Preview" in the narrow layout.
@@ -70,6 +72,7 @@ private:
     QHBoxLayout* body_;
     PreviewPane* pane_ = nullptr;
     QPointer<BottomSheet> sheet_;
+    TransientNoticeView* notices_;
     int orderedRevision_ = -1;
     std::optional<AppStateListener> listener_;
 };

@@ -1,5 +1,6 @@
 #include "shell/AppState.h"
 
+#include "model/ContractJson.h"
 #include "model/Validation.h"
 
 #include <QLoggingCategory>
@@ -28,6 +29,11 @@ AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoad
     previewTimer.setInterval(400);
     connect(&autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
     connect(&previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });
+    undoTimer.setSingleShot(true);
+    undoTimer.setInterval(kUndoReplaceMs);
+    connect(&undoTimer, &QTimer::timeout, this, [this] { endUndoOffer(); });
+    // The blank record of a first start can be had again at any time.
+    draftOrigin_ = compactJsonText(toJson(currentContract));
 }
 
 AppState::~AppState() = default;

@@ -55,6 +55,8 @@ QFuture<void> AppState::loadFromDevice() {
                   const DocumentRead currentRead = outcome(reads.at(2));
                   if (draftRead.state == DocumentState::Read) {
                       currentContract = kind.read(*draftJson);
+                      // The draft of an earlier run exists nowhere else once it is replaced.
+                      draftOrigin_.reset();
                   }
                   if (historyRead.state == DocumentState::Read) {
                       savedContracts = historyFromJson(*historyJson, kind, kind.historyLimit);

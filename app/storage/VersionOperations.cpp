@@ -43,6 +43,9 @@ QFuture<bool> AppState::saveVersion() {
 void AppState::openVersion(const SavedVersion& chosen) {
     // The caller's version usually lives in the draft that is about to be replaced.
     const SavedVersion version = chosen;
+    const QString message = uiText(u"{label} opened as the working draft."_s, {{u"label"_s, version.label}});
+    // The draft keeps what it is compared with: its entry, or the record it was started from.
+    keepReplacedDraft(message);
     // The version's content, with the draft's own versions and logo.
     Json object = version.data.is_object() ? version.data : Json::object();
     Json versions = Json::array();
@@ -58,7 +61,7 @@ void AppState::openVersion(const SavedVersion& chosen) {
     // currentSavedId stays: the draft keeps its link to its saved entry.
     ++revision;
     scheduleSave();
-    statusMessage = uiText(u"{label} opened as the working draft."_s, {{u"label"_s, version.label}});
+    statusMessage = message;
 }
 
 } // namespace covenly

@@ -7,7 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
+
+#include <memory>
 
 namespace covenly {
 
@@ -15,6 +19,14 @@ namespace {
 constexpr int kMaxWidth = 560;
 constexpr int kMargin = 16;
 const char* kObjectName = "covenlySnackbar";
+
+QString rgba(const QColor& color, double alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(alpha);
+}
 } // namespace
 
 Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
@@ -38,7 +50,47 @@ Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, currentThemeColors().inverseOnSurface);
     m_label->setPalette(pal);
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(currentThemeColors().inverseOnSurface.name()));
+    applyColors();
+}
+
+void Snackbar::addAction(SnackbarAction action) {
+    m_action = new QPushButton(action.text, this);
+    m_action->setObjectName(QStringLiteral("snackbarAction"));
+    m_action->setCursor(Qt::PointingHandCursor);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->setStretchFactor(m_label, 1); // the text takes the room, the button its own width
+    row->addWidget(m_action, 0, Qt::AlignVCenter);
+    auto run = std::make_shared<std::function<void()>>(std::move(action.run));
+    const auto trigger = [this, run] {
+        // Once only: a second click or key press before the deferred deletion finds the message hidden.
+        if (isHidden()) {
+            return;
+        }
+        dismiss();
+        (*run)();
+    };
+    connect(m_action, &QPushButton::clicked, this, trigger);
+    if (!action.key.isEmpty()) {
+        // Window-wide while the message shows; a focused text field claims its own editing keys first.
+        auto* shortcut = new QShortcut(action.key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, trigger);
+    }
+    applyColors();
+}
+
+void Snackbar::applyColors() {
+    const ThemeColors& c = currentThemeColors();
+    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(c.inverseOnSurface.name()));
+    if (m_action) {
+        m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                               " padding: 0 12px; font-weight: 600; }"
+                                               "QPushButton:hover { background: %2; }"
+                                               "QPushButton:pressed { background: %3; }"
+                                               "QPushButton:focus { border: 2px solid %1; }")
+                                    .arg(c.inversePrimary.name(), rgba(c.inversePrimary, 0.12),
+                                         rgba(c.inversePrimary, 0.2)));
+    }
 }
 
 Snackbar* Snackbar::current(QWidget* window) {
@@ -54,12 +106,18 @@ Snackbar* Snackbar::current(QWidget* window) {
 }
 
 Snackbar* Snackbar::show(QWidget* window, const QString& text, int durationMs) {
+    return show(window, text, SnackbarAction{}, durationMs);
+}
+
+Snackbar* Snackbar::show(QWidget* window, const QString& text, SnackbarAction action, int durationMs) {
     if (!window)
         return nullptr;
     QWidget* host = window->window();
     if (Snackbar* previous = current(host))
         previous->dismiss();
     auto* bar = new Snackbar(host, text, durationMs);
+    if (action.run)
+        bar->addAction(std::move(action));
     bar->place();
     bar->QWidget::show();
     bar->raise();
@@ -105,8 +163,7 @@ bool Snackbar::eventFilter(QObject* watched, QEvent* event) {
 
 bool Snackbar::event(QEvent* event) {
     if (isThemeChangeEvent(event) && event->type() != QEvent::StyleChange) {
-        m_label->setStyleSheet(
-            QStringLiteral("color: %1;").arg(currentThemeColors().inverseOnSurface.name()));
+        applyColors();
         update();
     }
     return QWidget::event(event);
