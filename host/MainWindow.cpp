@@ -70,6 +70,16 @@ void MainWindow::reveal(std::unique_ptr<QWidget> root) {
     }
 }
 
+void MainWindow::bringToFront() {
+    if (root_ == nullptr) {
+        return;
+    }
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 bool MainWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (followFrameMargins_ && windowHandle() != nullptr) {

@@ -29,6 +29,10 @@ public:
 
     QWidget* root() const { return root_; }
 
+    // Shows the window in front of the others and asks for the keyboard focus, restoring it when it is
+    // minimised. Before the window is first revealed it does nothing: it comes up in front by itself.
+    void bringToFront();
+
 protected:
     bool event(QEvent* event) override;
 

@@ -2,13 +2,20 @@
 // the application library's, started through its entry point.
 #include "HostArguments.h"
 #include "MainWindow.h"
+#include "ProcessTestHooks.h"
+#include "QuitSignals.h"
+#include "SingleInstance.h"
 
 #include "shell/Application.h"
 #include "shell/BrandBlock.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QMessageBox>
+#include <QSessionManager>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -20,9 +27,27 @@
 
 namespace {
 
-// For tests of the whole program: closes the window, as the user would, this many milliseconds after
-// it was shown.
-constexpr const char* kCloseAfterVariable = "COVENLY_CLOSE_AFTER_MS";
+// Exit code of a start that found the program already running on its data folder and got no answer.
+constexpr int kExitAlreadyRunning = 3;
+// How long a start waits for the window's language before telling of a silent first start in English.
+constexpr std::chrono::milliseconds kLanguageWait{1000};
+
+// The program already runs on this data folder but did not answer: tell the user, touch nothing.
+int reportSilentFirstStart(const QString& dataFolder) {
+    std::fprintf(stderr,
+                 "mailsift: already running on %s, but that window did not answer within 2 seconds. "
+                 "Nothing was opened or changed. Close the other window, or end its process, and "
+                 "start again.\n",
+                 qPrintable(dataFolder));
+    std::fflush(stderr);
+    covenly::prepareToolkit();
+    covenly::waitWithEventLoop(covenly::startLanguage(), kLanguageWait);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Mailsift"), covenly::alreadyRunningMessage(),
+                    QMessageBox::Ok);
+    covenly::armMessageBoxTestHook(box);
+    box.exec();
+    return kExitAlreadyRunning;
+}
 
 int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool haveArguments) {
     QApplication app(argc, argv);
@@ -34,6 +59,19 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
         arguments = covenly::toEntryPointArguments(QCoreApplication::arguments().mid(1));
     }
 
+    // Before anything reads or writes a document: one window per data folder.
+    const QString dataFolder = covenly::dataFolderPath();
+    covenly::SingleInstance instance(dataFolder);
+    switch (instance.claim()) {
+    case covenly::SingleInstance::Claim::HandedOver:
+        return 0;
+    case covenly::SingleInstance::Claim::NoAnswer:
+        return reportSilentFirstStart(dataFolder);
+    case covenly::SingleInstance::Claim::Holder:
+    case covenly::SingleInstance::Claim::Unguarded:
+        break;
+    }
+
     covenly::MainWindow window;
     if (!window.createHidden()) {
         return 1;
@@ -42,17 +80,34 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
     covenly::TitleBarThemeFilter titleBarTheme(window);
     app.installNativeEventFilter(&titleBarTheme);
 #endif
+    QObject::connect(&instance, &covenly::SingleInstance::raiseRequested, &window,
+                     &covenly::MainWindow::bringToFront);
 
-    bool closeAfterOk = false;
-    const int closeAfterMs = qEnvironmentVariableIntValue(kCloseAfterVariable, &closeAfterOk);
-    covenly::startApplication(arguments,
-                              [&window, closeAfterOk, closeAfterMs](std::unique_ptr<QWidget> root) {
-                                  window.reveal(std::move(root));
-                                  if (closeAfterOk && closeAfterMs >= 0) {
-                                      QTimer::singleShot(closeAfterMs, &window, &QWidget::close);
-                                  }
-                              });
+    // Every way out ends the event loop and then writes the pending draft below: closing the window,
+    // and SIGTERM or SIGINT, which close it the same way.
+    covenly::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &covenly::QuitSignals::quitRequested, &window, [&window] {
+        window.close();
+        // Also before the window was first shown, when closing it does not end the loop.
+        QCoreApplication::quit();
+    });
+    // A logout or shutdown may end the process without ending the loop: the draft is written while the
+    // session manager waits.
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &window,
+        [&window](QSessionManager&) { covenly::savePendingDraft(window.root()); }, Qt::DirectConnection);
+
+    covenly::startApplication(arguments, [&window](std::unique_ptr<QWidget> root) {
+        window.reveal(std::move(root));
+        covenly::armWindowTestHooks(window);
+    });
     const int result = QApplication::exec();
+    if (!covenly::savePendingDraft(window.root())) {
+        // The store did not answer in time. The write may still land; the documents are replaced by
+        // rename, so ending now leaves the older draft whole. Tearing down would wait for it instead.
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     covenly::finishBackgroundWork();
     return result;
 }

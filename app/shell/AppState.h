@@ -66,6 +66,10 @@ public:
     void scheduleSave();
     void markRestructured();
     QFuture<void> saveDraft();
+    // The draft write the user is still owed before the program ends: the autosave that is waiting for a
+    // pause in typing runs at once, or the write already under way is handed out. A finished future when
+    // nothing is pending.
+    QFuture<void> flushPendingDraft();
     QFuture<bool> saveToHistory(bool quiet = false);
     void replaceContract(ContractRecord record, std::optional<QString> savedId);
     void openSaved(const SavedContractEntry& entry);
@@ -77,28 +81,6 @@ public:
     // --- saved versions (storage/) -------------------------------------------------------------------
     QFuture<bool> saveVersion();
     void openVersion(const SavedVersion& version);
-
-    // --- a way back after replacing the draft (storage/ReplaceUndo.cpp) ------------------------------
-    // A short message for the bottom of the window. Each new one has a higher serial and replaces the one
-    // showing; offersUndo asks for an Undo action, which undoReplace() answers while canUndoReplace().
-    struct TransientNotice {
-        quint64 serial = 0;
-        QString text;
-        bool offersUndo = false;
-    };
-    TransientNotice transientNotice;
-    // Single shot, 10 s: how long a replaced draft can be brought back. Notifies when it ends the offer.
-    QTimer undoTimer;
-    static constexpr int kUndoReplaceMs = 10000;
-
-    // Whether the working draft holds work that exists nowhere else: it differs from the history entry
-    // it is linked to, or, unlinked (or linked to an id no entry has), from the record it was started
-    // from. Both are compared through their JSON form.
-    bool draftHoldsUnsavedWork() const;
-    bool canUndoReplace() const { return replacedDraft_.has_value(); }
-    // Brings the replaced draft back exactly (record, link, "current" and "draft" written again) and says
-    // so. The draft it replaces in turn is kept as the way back when it holds unsaved work.
-    QFuture<void> undoReplace();
 
     // --- PDF (pdf/Export*) ---------------------------------------------------------------------------
     // The cached font set, loaded with fontLoader on first use; a failed load is not kept.
@@ -115,22 +97,6 @@ public:
     QFuture<void> refreshPreview();
 
 private:
-    // A working draft as it stood, with what it was compared against.
-    struct DraftSnapshot {
-        ContractRecord record;
-        std::optional<QString> savedId;
-        std::optional<QByteArray> origin;
-    };
-    // Called by each operation that replaces the draft, before it does: keeps the draft when it holds
-    // unsaved work and posts the operation's message with the offer to undo.
-    void keepReplacedDraft(const QString& message);
-    void endUndoOffer();
-
-    // The compact JSON of the record the last replacement put in place, which the user can get again
-    // without typing; none when nothing like it exists (a draft read from the device, an opened entry).
-    std::optional<QByteArray> draftOrigin_;
-    std::optional<DraftSnapshot> replacedDraft_;
-
     struct ListenerSlot {
         int id;
         Listener listener;
@@ -139,6 +105,8 @@ private:
     int nextListenerId_ = 1;
     // Raised by every refreshPreview; only the newest build may set previewPdf.
     quint64 previewGeneration_ = 0;
+    // The latest draft write with its report, so quitting can wait for it.
+    QFuture<void> draftWrite_;
 };
 
 // Registers a listener for the lifetime of this object.

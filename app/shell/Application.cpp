@@ -2,6 +2,7 @@
 
 #include "l10n/KeychainKeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
+#include "l10n/UiText.h"
 #include "pdf/PdfWorker.h"
 #include "preview/RenderPass.h"
 #include "shell/AppRoot.h"
@@ -10,13 +11,18 @@
 #include "shell/ThemeWatcher.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcShell, "covenly.shell")
+
+using namespace Qt::StringLiterals;
 
 namespace covenly {
 namespace {
@@ -65,13 +71,61 @@ void prepareToolkit() {
     applyTheme(*app, watcher->isDark());
 }
 
+QFuture<void> startLanguage() {
+    static QFuture<void> language = LanguageCatalogue::instance().startUp(&languageStore());
+    return language;
+}
+
+QString alreadyRunningMessage() {
+    return uiText(u"Mailsift is already open, but its window does not respond. Nothing was opened or "
+                  u"changed. Close the other window and try again."_s);
+}
+
+QString dataFolderPath() {
+    return DocumentStore(contractKind().folderName).folderPath();
+}
+
+bool waitWithEventLoop(const QFuture<void>& future, std::chrono::milliseconds timeout) {
+    if (future.isFinished()) {
+        return true;
+    }
+    // Events are processed in rounds rather than by a nested loop: a quit asked for meanwhile (a
+    // repeated signal) ends every running loop, and would cut the wait short.
+    QFutureWatcher<void> watcher; // its report wakes the thread when the future finishes
+    watcher.setFuture(future);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeout);
+    while (!future.isFinished() && deadline.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    return future.isFinished();
+}
+
+bool savePendingDraft(QWidget* root, std::chrono::milliseconds timeout) {
+    auto* appRoot = qobject_cast<AppRoot*>(root);
+    if (appRoot == nullptr) {
+        return true;
+    }
+    // The store's reports arrive through the event loop, so it keeps running while the window is gone.
+    if (!waitWithEventLoop(appRoot->state().flushPendingDraft(), timeout)) {
+        qCWarning(lcShell) << "the draft was not written within" << timeout.count() << "ms of quitting";
+        return false;
+    }
+    return true;
+}
+
 void startApplication(const std::vector<std::string>& /*arguments*/, RootReady ready) {
     prepareToolkit();
 
-    QFuture<void> language = LanguageCatalogue::instance().startUp(&languageStore());
-    language.then(QCoreApplication::instance(), [ready = std::move(ready)](QFuture<void> done) {
+    // Watched rather than continued: the program may end before the remembered language has been read,
+    // and a continuation would then fire, without the application it runs on, when the unfinished load
+    // is torn down. The watcher goes with the application.
+    auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, ready = std::move(ready)] {
+        watcher->deleteLater();
         try {
-            done.waitForFinished();
+            watcher->future().waitForFinished(); // finished: only passes on a failure
         } catch (const std::exception& error) {
             qCWarning(lcShell) << "the language start-up failed:" << error.what();
         } catch (...) {
@@ -79,13 +133,22 @@ void startApplication(const std::vector<std::string>& /*arguments*/, RootReady r
         }
         buildRoot(ready);
     });
+    watcher->setFuture(startLanguage());
 }
 
 void finishBackgroundWork() {
     constexpr int kWaitMs = 5000;
-    PdfWorker::pool().waitForDone(kWaitMs);
-    waitForRenderPasses(kWaitMs);
-    QThreadPool::globalInstance()->waitForDone(kWaitMs); // logo shrinking
+    // A finished build hands its result to a continuation posted to the object that asked for it. Such an
+    // event must be delivered while that object still exists: destroyed undelivered, it would break its
+    // promise inside the object's destructor. Delivering one may start a follow-up (a build's pages are
+    // rendered next), hence a few rounds.
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        PdfWorker::pool().waitForDone(kWaitMs);
+        waitForRenderPasses(kWaitMs);
+        QThreadPool::globalInstance()->waitForDone(kWaitMs); // logo shrinking
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 } // namespace covenly

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFuture>
+#include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +28,31 @@ void startApplication(const std::vector<std::string>& arguments, RootReady ready
 // switched whenever the system's setting changes. Safe to call more than once.
 void prepareToolkit();
 
+// The language step on its own: loads the remembered language and its catalogue. Started once; later
+// calls hand out the same future.
+QFuture<void> startLanguage();
+
+// What a start tells the user when the program already runs on its data folder and does not answer,
+// in the language loaded by startLanguage (English before it has loaded).
+QString alreadyRunningMessage();
+
+// The folder that holds the documents, created if needed; empty when it cannot be resolved or created.
+// Reading it touches no document.
+QString dataFolderPath();
+
+// Runs the event loop (user input left waiting) until `future` has finished or `timeout` has passed,
+// whichever comes first, without blocking the thread on the future. True when it finished.
+bool waitWithEventLoop(const QFuture<void>& future, std::chrono::milliseconds timeout);
+
+// Before the process ends: writes the draft the user is still owed (an autosave waiting for a pause in
+// typing, or a write under way) and runs the event loop until the store has written it, at most
+// `timeout`. Returns at once when nothing is pending or `root` is not the application root. False when
+// the timeout passed first.
+bool savePendingDraft(QWidget* root, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+
 // Called once the event loop has ended: lets the PDF builds, page renders and image work that are still
-// running finish (a few seconds at most) before the process starts tearing down what they use.
+// running finish (a few seconds at most) and delivers their results, before the process starts tearing
+// down what they use.
 void finishBackgroundWork();
 
 } // namespace covenly

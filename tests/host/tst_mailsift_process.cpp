@@ -1,16 +1,109 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
-// The built program, run on the offscreen platform with a scratch home, closed through its window.
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kWaitMs = 60000;
+
+// One run of the built program on the offscreen platform, with its standard error collected.
+class Program {
+public:
+    Program(const QString& dataHome, const QMap<QString, QString>& variables) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+        for (auto it = variables.begin(); it != variables.end(); ++it) {
+            environment.insert(it.key(), it.value());
+        }
+        process.setProcessEnvironment(environment);
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [this] { errors += QString::fromUtf8(process.readAllStandardError()); });
+    }
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(pid(), SIGCONT);
+            process.kill();
+            process.waitForFinished(kWaitMs);
+        }
+    }
+
+    bool start(const QStringList& arguments = {}) {
+        process.start(QStringLiteral(MAILSIFT_PATH), arguments);
+        return process.waitForStarted(kStartTimeoutMs);
+    }
+    bool finish() {
+        const bool finished = process.waitForFinished(kWaitMs);
+        errors += QString::fromUtf8(process.readAllStandardError());
+        return finished;
+    }
+    pid_t pid() const { return static_cast<pid_t>(process.processId()); }
+    void signal(int number) const { ::kill(pid(), number); }
+
+    QProcess process;
+    QString errors;
+};
+
+QString dataFolderIn(const QString& dataHome) {
+    return dataHome + u"/Brindle/Mailsift/covenly"_s;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under the folder with its size, time and content digest.
+QStringList snapshot(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries
+            << info.fileName() + u' ' + QString::number(info.size()) + u' ' +
+                   QString::number(info.lastModified().toMSecsSinceEpoch()) + u' ' +
+                   QString::fromLatin1(
+                       QCryptographicHash::hash(readFile(info.filePath()), QCryptographicHash::Sha1).toHex());
+    }
+    entries.sort();
+    return entries;
+}
+
+const QString kHolding = u"holding the data folder"_s;
+
+} // namespace
+
+// The built program, run with a scratch home, ended through its window or by a signal.
 class TstMailsiftProcess : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void closingTheWindowEndsWithZero_data();
     void closingTheWindowEndsWithZero();
+    void theLastEditIsWrittenBeforeTheProcessEnds_data();
+    void theLastEditIsWrittenBeforeTheProcessEnds();
+    void aSecondStartBringsTheFirstWindowForward();
+    void aLockLeftByAKilledProcessIsTakenOver();
+    void aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouched();
+
+private:
+    QTemporaryDir dataHome() const {
+        return QTemporaryDir(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) +
+                             u"/data-XXXXXX"_s);
+    }
 };
 
 void TstMailsiftProcess::closingTheWindowEndsWithZero_data() {
@@ -22,17 +115,120 @@ void TstMailsiftProcess::closingTheWindowEndsWithZero_data() {
 
 void TstMailsiftProcess::closingTheWindowEndsWithZero() {
     QFETCH(QStringList, arguments);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"COVENLY_CLOSE_AFTER_MS"_s, u"300"_s);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(MAILSIFT_PATH), arguments);
-    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    QVERIFY2(program.waitForFinished(60000), "the program did not end after its window was closed");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QTemporaryDir home = dataHome();
+    Program program(home.path(), {{u"COVENLY_CLOSE_AFTER_MS"_s, u"300"_s}});
+    QVERIFY2(program.start(arguments), qPrintable(program.process.errorString()));
+    QVERIFY2(program.finish(), "the program did not end after its window was closed");
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+}
+
+void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds_data() {
+    QTest::addColumn<int>("closeAfterMs"); // -1: ended by the signal instead
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("signalCount");
+    // The autosave waits 350 ms for a pause in typing; each of these ends the program inside it.
+    QTest::newRow("window closed at once") << 0 << 0 << 0;
+    QTest::newRow("window closed after 200 ms") << 200 << 0 << 0;
+    QTest::newRow("SIGTERM") << -1 << SIGTERM << 1;
+    QTest::newRow("SIGINT") << -1 << SIGINT << 1;
+    // As timeout(1) does: once to the process, once more to its group.
+    QTest::newRow("SIGTERM twice") << -1 << SIGTERM << 2;
+}
+
+void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds() {
+    QFETCH(int, closeAfterMs);
+    QFETCH(int, signalNumber);
+    QFETCH(int, signalCount);
+    QTemporaryDir home = dataHome();
+    const QString typed = u"Quitting keeps this %1"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+    QMap<QString, QString> variables{{u"COVENLY_TYPE_TEXT"_s, typed}};
+    if (closeAfterMs >= 0) {
+        variables.insert(u"COVENLY_CLOSE_AFTER_MS"_s, QString::number(closeAfterMs));
+    }
+    Program program(home.path(), variables);
+    QVERIFY(program.start());
+    QTRY_VERIFY_WITH_TIMEOUT(program.errors.contains(u"typed"_s), kWaitMs);
+    for (int i = 0; i < signalCount; ++i) {
+        program.signal(signalNumber);
+    }
+    QVERIFY2(program.finish(), qPrintable(program.errors));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+
+    const QByteArray draft = readFile(dataFolderIn(home.path()) + u"/draft.json"_s);
+    QVERIFY2(draft.contains(typed.toUtf8()), draft.constData());
+}
+
+void TstMailsiftProcess::aSecondStartBringsTheFirstWindowForward() {
+    QTemporaryDir home = dataHome();
+    Program first(home.path(), {});
+    QVERIFY(first.start());
+    QTRY_VERIFY_WITH_TIMEOUT(first.errors.contains(kHolding), kWaitMs);
+
+    Program second(home.path(), {{u"COVENLY_CLOSE_AFTER_MS"_s, u"0"_s}});
+    QVERIFY(second.start());
+    QVERIFY(second.finish());
+    QCOMPARE(second.process.exitCode(), 0);
+    QVERIFY2(!second.errors.contains(kHolding), qPrintable(second.errors));
+    QTRY_VERIFY_WITH_TIMEOUT(first.errors.contains(u"a later start asked for the window"_s), kWaitMs);
+
+    first.signal(SIGTERM);
+    QVERIFY(first.finish());
+    QCOMPARE(first.process.exitCode(), 0);
+}
+
+void TstMailsiftProcess::aLockLeftByAKilledProcessIsTakenOver() {
+    QTemporaryDir home = dataHome();
+    Program killed(home.path(), {});
+    QVERIFY(killed.start());
+    QTRY_VERIFY_WITH_TIMEOUT(killed.errors.contains(kHolding), kWaitMs);
+    killed.signal(SIGKILL);
+    QVERIFY(killed.finish());
+    QVERIFY(QFileInfo::exists(dataFolderIn(home.path()) + u"/mailsift.lock"_s));
+
+    Program next(home.path(), {{u"COVENLY_CLOSE_AFTER_MS"_s, u"300"_s}});
+    QVERIFY(next.start());
+    QVERIFY(next.finish());
+    QVERIFY2(next.errors.contains(kHolding), qPrintable(next.errors));
+    QCOMPARE(next.process.exitCode(), 0);
+}
+
+void TstMailsiftProcess::aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouched() {
+    QTemporaryDir home = dataHome();
+    const QString folder = dataFolderIn(home.path());
+    QVERIFY(QDir().mkpath(folder));
+    // A draft the first start reads, and one the store would move aside before its first write.
+    QFile draft(folder + u"/draft.json"_s);
+    QVERIFY(draft.open(QIODevice::WriteOnly));
+    draft.write(R"({"agreementTitle":"As it was"})");
+    draft.close();
+    QFile history(folder + u"/history.json"_s);
+    QVERIFY(history.open(QIODevice::WriteOnly));
+    history.write("not a history");
+    history.close();
+
+    Program first(home.path(), {});
+    QVERIFY(first.start());
+    QTRY_VERIFY_WITH_TIMEOUT(first.errors.contains(kHolding), kWaitMs);
+    first.signal(SIGSTOP);
+    const QStringList before = snapshot(folder);
+
+    // The message box closes itself at once here; the user would dismiss it.
+    Program second(home.path(), {{u"COVENLY_CLOSE_AFTER_MS"_s, u"0"_s}});
+    QVERIFY(second.start());
+    QVERIFY(second.finish());
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 3);
+    QVERIFY2(second.errors.contains(u"already running on"_s), qPrintable(second.errors));
+    QVERIFY2(!second.errors.contains(kHolding), qPrintable(second.errors));
+    QCOMPARE(snapshot(folder), before);
+
+    first.signal(SIGCONT);
+    first.signal(SIGTERM);
+    QVERIFY(first.finish());
+    QVERIFY2(first.process.exitStatus() == QProcess::NormalExit && first.process.exitCode() == 0,
+             qPrintable(first.errors));
 }
 
 QTEST_GUILESS_MAIN(TstMailsiftProcess)

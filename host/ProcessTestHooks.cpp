@@ -1,0 +1,108 @@
+#include "ProcessTestHooks.h"
+
+#include "MainWindow.h"
+
+#include "shell/AppRoot.h"
+#include "shell/AppState.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcTestHooks, "covenly.host.test", QtInfoMsg)
+
+namespace covenly {
+namespace {
+
+constexpr const char* kCloseAfterVariable = "COVENLY_CLOSE_AFTER_MS";
+constexpr const char* kTypeTextVariable = "COVENLY_TYPE_TEXT";
+
+std::optional<int> closeAfterMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(kCloseAfterVariable, &ok);
+    return ok && ms >= 0 ? std::optional<int>(ms) : std::nullopt;
+}
+
+// The first text field in the window's focus order that takes typing.
+QLineEdit* firstTextField(QWidget& window) {
+    for (QWidget* widget = window.nextInFocusChain(); widget != nullptr && widget != &window;
+         widget = widget->nextInFocusChain()) {
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        if (field != nullptr && field->isVisible() && field->isEnabled() && !field->isReadOnly()) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+int keyFor(QChar character) {
+    const QChar upper = character.toUpper();
+    if ((upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9') || upper == u' ') {
+        return upper.unicode();
+    }
+    return Qt::Key_unknown;
+}
+
+void typeInto(QWidget& window, const QString& text) {
+    QLineEdit* field = firstTextField(window);
+    if (field == nullptr) {
+        qCWarning(lcTestHooks) << "no text field to type into";
+        return;
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    for (QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, keyFor(character), Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, keyFor(character), Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field, &release);
+    }
+    qCInfo(lcTestHooks) << "typed";
+}
+
+void closeLater(QWidget& widget, int ms) {
+    QTimer::singleShot(ms, &widget, &QWidget::close);
+}
+
+} // namespace
+
+void armWindowTestHooks(MainWindow& window) {
+    const std::optional<int> closeAfter = closeAfterMs();
+    const QString text = qEnvironmentVariable(kTypeTextVariable);
+    auto* root = qobject_cast<AppRoot*>(window.root());
+    if (text.isEmpty() || root == nullptr) {
+        if (closeAfter) {
+            closeLater(window, *closeAfter);
+        }
+        return;
+    }
+    // The load's notification is the first to raise the revision; typing earlier would be replaced by
+    // the stored draft.
+    AppState& state = root->state();
+    auto listener = std::make_shared<int>(0);
+    QPointer<MainWindow> target(&window);
+    *listener = state.addListener([&state, listener, target, text, closeAfter] {
+        if (state.revision == 0) {
+            return;
+        }
+        state.removeListener(*listener);
+        QTimer::singleShot(0, target, [target, text, closeAfter] {
+            typeInto(*target, text);
+            if (closeAfter) {
+                closeLater(*target, *closeAfter);
+            }
+        });
+    });
+}
+
+void armMessageBoxTestHook(QWidget& box) {
+    if (const std::optional<int> closeAfter = closeAfterMs()) {
+        closeLater(box, *closeAfter);
+    }
+}
+
+} // namespace covenly

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+class QWidget;
+
+namespace covenly {
+
+class MainWindow;
+
+// Hooks for tests of the whole program, read from the environment; an ordinary run sets neither.
+//
+// COVENLY_TYPE_TEXT: once the stored work has been loaded, the text is typed into the first text field
+// of the window, one key event per character through the field's own key handling, as a keyboard
+// would; then "typed" is logged in the category covenly.host.test.
+//
+// COVENLY_CLOSE_AFTER_MS: the window is closed, as the user would close it, this many milliseconds after
+// it was shown, or after the last typed key when COVENLY_TYPE_TEXT is set. A message box of a start
+// that cannot go on closes after this delay too.
+
+// Arms the hooks for the window, just after the application root was revealed in it.
+void armWindowTestHooks(MainWindow& window);
+
+// Closes `box` after COVENLY_CLOSE_AFTER_MS, when that is set.
+void armMessageBoxTestHook(QWidget& box);
+
+} // namespace covenly
