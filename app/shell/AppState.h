@@ -82,6 +82,28 @@ public:
     QFuture<bool> saveVersion();
     void openVersion(const SavedVersion& version);
 
+    // --- a way back after replacing the draft (storage/ReplaceUndo.cpp) ------------------------------
+    // A short message for the bottom of the window. Each new one has a higher serial and replaces the one
+    // showing; offersUndo asks for an Undo action, which undoReplace() answers while canUndoReplace().
+    struct TransientNotice {
+        quint64 serial = 0;
+        QString text;
+        bool offersUndo = false;
+    };
+    TransientNotice transientNotice;
+    // Single shot, 10 s: how long a replaced draft can be brought back. Notifies when it ends the offer.
+    QTimer undoTimer;
+    static constexpr int kUndoReplaceMs = 10000;
+
+    // Whether the working draft holds work that exists nowhere else: it differs from the history entry
+    // it is linked to, or, unlinked (or linked to an id no entry has), from the record it was started
+    // from. Both are compared through their JSON form.
+    bool draftHoldsUnsavedWork() const;
+    bool canUndoReplace() const { return replacedDraft_.has_value(); }
+    // Brings the replaced draft back exactly (record, link, "current" and "draft" written again) and says
+    // so. The draft it replaces in turn is kept as the way back when it holds unsaved work.
+    QFuture<void> undoReplace();
+
     // --- PDF (pdf/Export*) ---------------------------------------------------------------------------
     // The cached font set, loaded with fontLoader on first use; a failed load is not kept.
     QFuture<PdfFontSet> fonts();
@@ -97,6 +119,22 @@ public:
     QFuture<void> refreshPreview();
 
 private:
+    // A working draft as it stood, with what it was compared against.
+    struct DraftSnapshot {
+        ContractRecord record;
+        std::optional<QString> savedId;
+        std::optional<QByteArray> origin;
+    };
+    // Called by each operation that replaces the draft, before it does: keeps the draft when it holds
+    // unsaved work and posts the operation's message with the offer to undo.
+    void keepReplacedDraft(const QString& message);
+    void endUndoOffer();
+
+    // The compact JSON of the record the last replacement put in place, which the user can get again
+    // without typing; none when nothing like it exists (a draft read from the device, an opened entry).
+    std::optional<QByteArray> draftOrigin_;
+    std::optional<DraftSnapshot> replacedDraft_;
+
     struct ListenerSlot {
         int id;
         Listener listener;

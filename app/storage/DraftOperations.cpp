@@ -62,27 +62,44 @@ void AppState::replaceContract(ContractRecord record, std::optional<QString> sav
     scheduleSave();
 }
 
-// The operations below set their own message right after scheduleSave has notified "Saving…"; the
+// The operations below keep the draft they replace when it holds unsaved work, so that their message
+// can offer to undo. They set their own message right after scheduleSave has notified "Saving…"; the
 // screen shows it at its next refresh, until the autosave reports.
 
 void AppState::openSaved(const SavedContractEntry& entry) {
+    const QString message = uiText(u"Saved contract opened."_s);
+    keepReplacedDraft(message);
+    // Linked: the entry is what the draft is compared with.
+    draftOrigin_.reset();
     replaceContract(deepCopy(entry.data), entry.id);
-    statusMessage = uiText(u"Saved contract opened."_s);
+    statusMessage = message;
 }
 
 void AppState::duplicateSaved(const SavedContractEntry& entry) {
-    replaceContract(kind.duplicate(deepCopy(entry.data)), std::nullopt);
-    statusMessage = uiText(u"Contract duplicated with a new number."_s);
+    const QString message = uiText(u"Contract duplicated with a new number."_s);
+    keepReplacedDraft(message);
+    ContractRecord copy = kind.duplicate(deepCopy(entry.data));
+    draftOrigin_ = compactJsonText(toJson(copy));
+    replaceContract(std::move(copy), std::nullopt);
+    statusMessage = message;
 }
 
 void AppState::startNewContract() {
-    replaceContract(kind.newFromCurrent(currentContract), std::nullopt);
-    statusMessage = uiText(u"New contract ready. Business details were kept."_s);
+    const QString message = uiText(u"New contract ready. Business details were kept."_s);
+    keepReplacedDraft(message);
+    ContractRecord next = kind.newFromCurrent(currentContract);
+    draftOrigin_ = compactJsonText(toJson(next));
+    replaceContract(std::move(next), std::nullopt);
+    statusMessage = message;
 }
 
 void AppState::loadSample() {
-    replaceContract(kind.sample(), std::nullopt);
-    statusMessage = uiText(u"Sample contract loaded. Replace it with your own details."_s);
+    const QString message = uiText(u"Sample contract loaded. Replace it with your own details."_s);
+    keepReplacedDraft(message);
+    ContractRecord sample = kind.sample();
+    draftOrigin_ = compactJsonText(toJson(sample));
+    replaceContract(std::move(sample), std::nullopt);
+    statusMessage = message;
 }
 
 } // namespace covenly
