@@ -5,6 +5,8 @@
 #include "storage/DocumentStoreLog.h"
 #include "storage/HistoryDocument.h"
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace covenly {
@@ -12,6 +14,17 @@ namespace {
 
 QString historyText(const QList<SavedContractEntry>& entries) {
     return QString::fromUtf8(compactJsonText(historyToJson(entries)));
+}
+
+// The draft step of a save: saveDraft's write and message, except that a failure is not absorbed but
+// fails the save as a whole, which then reports it.
+QFuture<void> writeDraftStep(AppState& state) {
+    state.autosaveTimer.stop();
+    const QString text = QString::fromUtf8(compactJsonText(toJson(state.currentContract)));
+    return state.store.writeDocument(u"draft"_s, text).then(&state, [&state] {
+        state.statusMessage = uiText(u"Draft saved on this device"_s);
+        state.notify();
+    });
 }
 
 } // namespace
@@ -35,10 +48,16 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
     }
     savedContracts = std::move(entries);
 
+    // Every write of the save must land for it to succeed: the history, the link and the draft.
+    const auto draftStep = std::make_shared<bool>(false);
     return store.writeDocument(u"history"_s, historyText(savedContracts))
         .then(this, [this, id] { return store.writeDocument(u"current"_s, id); })
         .unwrap()
-        .then(this, [this] { return saveDraft(); })
+        .then(this,
+              [this, draftStep] {
+                  *draftStep = true;
+                  return writeDraftStep(*this);
+              })
         .unwrap()
         .then(this,
               [this, quiet] {
@@ -48,10 +67,13 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
                   notify();
                   return true;
               })
-        .onFailed(this, [this, quiet](const std::exception& error) {
+        .onFailed(this, [this, quiet, draftStep](const std::exception& error) {
             qCWarning(lcStorage) << "history not saved:" << error.what();
             if (!quiet) {
                 statusMessage = uiText(u"Could not save on this device."_s);
+            } else if (*draftStep) {
+                // A quiet save shows only what its draft write shows.
+                statusMessage = uiText(u"Could not save on this device"_s);
             }
             notify();
             return false;

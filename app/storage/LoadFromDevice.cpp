@@ -4,7 +4,10 @@
 #include "model/ContractJson.h"
 #include "storage/HistoryDocument.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,23 @@ DocumentRead outcome(const QFuture<DocumentRead>& read) {
     }
 }
 
+// What the user is told about the documents read at start-up, if anything.
+std::optional<QString> loadProblem(std::initializer_list<DocumentState> states) {
+    const auto any = [&states](DocumentState wanted) {
+        return std::find(states.begin(), states.end(), wanted) != states.end();
+    };
+    // Without the folder nothing could be read, and nothing is lost yet: every save tries to open it
+    // again.
+    if (any(DocumentState::FolderUnavailable)) {
+        return uiText(
+            u"The data folder could not be opened. Your changes are kept until they can be saved."_s);
+    }
+    if (any(DocumentState::Unreadable)) {
+        return uiText(u"A saved draft could not be read and was skipped."_s);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QFuture<void> AppState::loadFromDevice() {
@@ -55,8 +75,6 @@ QFuture<void> AppState::loadFromDevice() {
                   const DocumentRead currentRead = outcome(reads.at(2));
                   if (draftRead.state == DocumentState::Read) {
                       currentContract = kind.read(*draftJson);
-                      // The draft of an earlier run exists nowhere else once it is replaced.
-                      draftOrigin_.reset();
                   }
                   if (historyRead.state == DocumentState::Read) {
                       savedContracts = historyFromJson(*historyJson, kind, kind.historyLimit);
@@ -64,10 +82,9 @@ QFuture<void> AppState::loadFromDevice() {
                   if (currentRead.state == DocumentState::Read) {
                       currentSavedId = currentRead.text;
                   }
-                  if (draftRead.state == DocumentState::Unreadable ||
-                      historyRead.state == DocumentState::Unreadable ||
-                      currentRead.state == DocumentState::Unreadable) {
-                      statusMessage = uiText(u"A saved draft could not be read and was skipped."_s);
+                  if (const std::optional<QString> problem =
+                          loadProblem({draftRead.state, historyRead.state, currentRead.state})) {
+                      statusMessage = *problem;
                   }
                   ++revision;
                   notify();

@@ -1,5 +1,6 @@
 // Saving on a device that fails: a write cut off after some bytes, a full disk, a rename or a flush that
-// fails, a read error at start-up, and a file size limit enforced by the kernel itself. Whatever fails,
+// fails, a read error at start-up, a file size limit enforced by the kernel itself, a folder where a
+// document should be that cannot be moved, and a data folder that cannot be created. Whatever fails,
 // the document saved before stays whole on the disk, the working draft in memory is untouched, the user
 // is told, and the next save once the device works again succeeds.
 
@@ -19,7 +20,12 @@
 #include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
@@ -32,6 +38,8 @@ const QString kDraftFailed = u"Could not save on this device"_s;
 const QString kHistorySaved = u"Contract saved on this device."_s;
 const QString kHistoryFailed = u"Could not save on this device."_s;
 const QString kSkipped = u"A saved draft could not be read and was skipped."_s;
+const QString kFolderUnavailable =
+    u"The data folder could not be opened. Your changes are kept until they can be saved."_s;
 
 enum class Fault {
     None,
@@ -73,7 +81,8 @@ public:
     }
     void rename(const QString& from, const QString& to) override {
         if (faultFor(from, {Fault::RenameFails}) != Fault::None) {
-            throw StoreError(u"cannot rename "_s + from + u": "_s + QString::fromLocal8Bit(std::strerror(EIO)));
+            throw StoreError(u"cannot rename "_s + from + u": "_s +
+                             QString::fromLocal8Bit(std::strerror(EIO)));
         }
         FileOps::rename(from, to);
     }
@@ -119,6 +128,74 @@ public:
 
 private:
     rlimit saved_{};
+};
+
+// A folder in which no entry can be created, renamed or removed by this process: read-only permissions
+// for an ordinary user, the immutable attribute for root (whom permissions do not stop). `ok` is false
+// when neither holds on this machine.
+class FrozenFolder {
+public:
+    explicit FrozenFolder(const QString& path)
+        : path_(QFile::encodeName(path)) {
+        if (::geteuid() != 0) {
+            ::chmod(path_.constData(), 0555);
+        } else {
+            setImmutable(true);
+        }
+        // Whatever was asked, only a refused change shows the folder is frozen.
+        const QByteArray probe = path_ + "/probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ok = fd < 0;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+    }
+    ~FrozenFolder() {
+        if (::geteuid() != 0) {
+            ::chmod(path_.constData(), 0755);
+        } else {
+            setImmutable(false);
+        }
+    }
+    bool ok = false;
+
+private:
+    void setImmutable(bool on) {
+        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    QByteArray path_;
+};
+
+// Counts the storage warnings that contain `text`, from any thread, while it lives.
+class StorageWarnings {
+public:
+    explicit StorageWarnings(const char* text) {
+        text_ = text;
+        count = 0;
+        previous_ = qInstallMessageHandler(&StorageWarnings::handle);
+    }
+    ~StorageWarnings() { qInstallMessageHandler(previous_); }
+    static inline std::atomic<int> count = 0;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "covenly.storage") == 0 &&
+            message.contains(QLatin1StringView(text_))) {
+            ++count;
+        }
+        previous_(type, context, message);
+    }
+    static inline const char* text_ = "";
+    static inline QtMessageHandler previous_ = nullptr;
 };
 
 ContractRecord recordTitled(const QString& title) {
@@ -182,12 +259,23 @@ private Q_SLOTS:
     void autosaveFailureKeepsEditsForTheNextChange();
     void kernelFileSizeLimitKeepsEarlierDraft();
     void readErrorAtStartUpKeepsTheDocument();
+    void unmovableFolderAtDraftIsReportedOnce_data();
+    void unmovableFolderAtDraftIsReportedOnce();
+    void saveFailsWhenItsDraftWriteFails_data();
+    void saveFailsWhenItsDraftWriteFails();
+    void dataFolderThatCannotBeCreatedIsRetried();
     void failedExportWriteLeavesChosenFileUntouched();
     void exportIntoMissingFolderCreatesNothing();
 
 private:
     // The state's own save, waited for on the event loop as the screen would.
     void saveDraftNow() { QVERIFY(settle(state->saveDraft())); }
+    // An edit's autosave without its preview, which no test here looks at: a render still running when
+    // the test ends would outlive the state.
+    void scheduleSaveOnly() {
+        state->scheduleSave();
+        state->previewTimer.stop();
+    }
     bool saveToHistoryNow() {
         QFuture<bool> saved = state->saveToHistory();
         return settle(saved) && saved.result();
@@ -286,12 +374,12 @@ void TestStoreFaults::autosaveFailureKeepsEditsForTheNextChange() {
     // The editor's own path: an edit, the autosave timer, a failure, another edit once the disk has room.
     device->arm(Fault::DiskFull, {u"draft.json.tmp"_s}, 100);
     state->currentContract.agreementTitle = u"Typed while the disk was full"_s;
-    state->scheduleSave();
+    scheduleSaveOnly();
     QTRY_COMPARE(state->statusMessage, kDraftFailed);
     QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
     device->disarm();
     state->currentContract.partyBName = u"Then the client"_s;
-    state->scheduleSave();
+    scheduleSaveOnly();
     QTRY_COMPARE(state->statusMessage, kDraftSaved);
     const std::optional<ContractRecord> stored = storedRecord(u"draft"_s);
     QVERIFY(stored);
@@ -345,6 +433,87 @@ void TestStoreFaults::readErrorAtStartUpKeepsTheDocument() {
     const QStringList aside = QDir(storeFolder()).entryList({u"draft.unreadable-*.json"_s}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readRaw(storeFolder() + u'/' + aside.first()), yesterday);
+}
+
+void TestStoreFaults::unmovableFolderAtDraftIsReportedOnce_data() {
+    QTest::addColumn<bool>("frozenFolder");
+    QTest::newRow("store folder refuses every change") << true;
+    QTest::newRow("device refuses to move the folder") << false;
+}
+
+void TestStoreFaults::unmovableFolderAtDraftIsReportedOnce() {
+    // A folder where the draft should be, which the store cannot move out of the way: every autosave
+    // fails, the user sees the failure, the store reports the obstacle once, and the draft stays in
+    // memory until the obstacle can be moved.
+    QFETCH(bool, frozenFolder);
+    const QString folderAtDraft = documentFile(u"draft"_s);
+    QVERIFY(QDir().mkpath(folderAtDraft));
+    QVERIFY(writeRaw(folderAtDraft + u"/notes.txt"_s, "kept inside"_ba));
+    std::optional<FrozenFolder> frozen;
+    if (frozenFolder) {
+        frozen.emplace(storeFolder());
+        if (!frozen->ok) {
+            QSKIP("this process can change entries of any folder here");
+        }
+    } else {
+        device->arm(Fault::RenameFails, {u"draft.json"_s});
+    }
+
+    StorageWarnings reports("out of the way");
+    state->currentContract = recordTitled(u"Typed while blocked"_s);
+    const ContractRecord typed = state->currentContract;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        scheduleSaveOnly();
+        QTRY_COMPARE(state->statusMessage, kDraftFailed);
+    }
+    QCOMPARE(StorageWarnings::count.load(), 1);
+    QCOMPARE(state->currentContract, typed);
+
+    frozen.reset();
+    device->disarm();
+    scheduleSaveOnly();
+    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(storedRecord(u"draft"_s)->agreementTitle, u"Typed while blocked"_s);
+    const QStringList aside = QDir(storeFolder()).entryList({u"draft.unreadable-*.json"_s}, QDir::Dirs);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readRaw(storeFolder() + u'/' + aside.first() + u"/notes.txt"_s), "kept inside"_ba);
+}
+
+void TestStoreFaults::saveFailsWhenItsDraftWriteFails_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Save") << false << kHistoryFailed;
+    QTest::newRow("quiet, as from an export") << true << kDraftFailed;
+}
+
+void TestStoreFaults::saveFailsWhenItsDraftWriteFails() {
+    QFETCH(bool, quiet);
+    QFETCH(QString, shown);
+    state->currentContract = recordTitled(u"Saved to the history"_s);
+    device->arm(Fault::DiskFull, {u"draft.json.tmp"_s}, 10);
+    QFuture<bool> saved = state->saveToHistory(quiet);
+    QVERIFY(settle(saved));
+    QCOMPARE(device->hits(), 1);
+    QCOMPARE(saved.result(), false);
+    QCOMPARE(state->statusMessage, shown);
+    QCOMPARE(storedHistoryTitles(), QStringList{u"Saved to the history"_s});
+    QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
+}
+
+void TestStoreFaults::dataFolderThatCannotBeCreatedIsRetried() {
+    // A file where the store folder must be.
+    QVERIFY(writeRaw(storeFolder(), "in the way"_ba));
+    const auto removeBlocker = qScopeGuard([] { QFile::remove(storeFolder()); });
+    QVERIFY(settle(state->loadFromDevice()));
+    QCOMPARE(state->statusMessage, kFolderUnavailable);
+
+    state->currentContract.agreementTitle = u"Typed without a folder"_s;
+    scheduleSaveOnly();
+    QTRY_COMPARE(state->statusMessage, kDraftFailed);
+    QVERIFY(QFile::remove(storeFolder()));
+    scheduleSaveOnly();
+    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(storedRecord(u"draft"_s)->agreementTitle, u"Typed without a folder"_s);
 }
 
 void TestStoreFaults::failedExportWriteLeavesChosenFileUntouched() {
