@@ -1,6 +1,7 @@
 // The program mailsift: the process, its one window and the event loop. Everything inside the window is
 // the application library's, started through its entry point.
 #include "HostArguments.h"
+#include "InformationRequest.h"
 #include "MainWindow.h"
 #include "ProcessTestHooks.h"
 #include "QuitSignals.h"
@@ -54,6 +55,8 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
     // The per-user data folder follows these: .../Brindle/Mailsift.
     QCoreApplication::setOrganizationName(QStringLiteral("Brindle"));
     QCoreApplication::setApplicationName(QStringLiteral("Mailsift"));
+    // Ties the window to the installed desktop entry, on X11 and Wayland alike.
+    QGuiApplication::setDesktopFileName(QStringLiteral(COVENLY_APP_ID));
     QApplication::setWindowIcon(covenly::brandMarkIcon());
     if (!haveArguments) {
         arguments = covenly::toEntryPointArguments(QCoreApplication::arguments().mid(1));
@@ -117,6 +120,11 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
 int main(int argc, char** argv) {
 #ifdef Q_OS_WIN
     covenly::PrepareDiagnosticsConsole();
+#endif
+    if (const auto answered = covenly::answerInformationRequest(argc, argv)) {
+        return *answered;
+    }
+#ifdef Q_OS_WIN
     covenly::InitializeMainThreadCom();
     // The arguments as Windows gave them, converted one by one; one that is not valid UTF-16 arrives as
     // an empty string in its place.
