@@ -161,9 +161,8 @@ void TstEditorForm::newRevisionRebuildsInputsAndKeepsScrollPosition() {
     ContractRecord record;
     record.clauses = sections(8);
     FormFixture f(record);
-    QTest::qWait(50);
     QScrollBar* bar = f.form->verticalScrollBar();
-    QVERIFY(bar->maximum() > 600);
+    QTRY_VERIFY(bar->maximum() > 600);
     bar->setValue(600);
 
     // A new revision: every input takes the record's value under an identity of the new revision.
@@ -189,8 +188,7 @@ void TstEditorForm::newRevisionRebuildsInputsAndKeepsScrollPosition() {
     QVERIFY(!f.rowButton(u"cl-down"_s, 6)->isEnabled());
     QVERIFY(f.rowButton(u"cl-down"_s, 5)->isEnabled());
     QVERIFY(!f.rowText(u"cl-t"_s, 7));
-    QTest::qWait(50);
-    QVERIFY(!lastHeading);
+    QTRY_VERIFY(!lastHeading);
     QCOMPARE(bar->value(), 600);
 }
 

@@ -198,11 +198,11 @@ void TstEditorScreen::moreMenuRowsRunTheirActions() {
 void TstEditorScreen::headerMirrorsInRightToLeft() {
     ScreenFixture f(1280);
     f.screen->setLayoutDirection(Qt::RightToLeft);
-    QTest::qWait(20);
     HeaderBar* header = f.screen->header();
-    // The brand block at the right after 16 pixels, the last action 8 pixels from the left edge.
-    QCOMPARE(header->width() - (header->brand()->mark()->mapTo(header, QPoint(0, 0)).x() + 32), 16);
-    QCOMPARE(header->actionButtons().last()->x(), 8);
+    // The brand block at the right after 16 pixels, the last action 8 pixels from the left edge, once the
+    // layouts have run again.
+    QTRY_COMPARE(header->width() - (header->brand()->mark()->mapTo(header, QPoint(0, 0)).x() + 32), 16);
+    QTRY_COMPARE(header->actionButtons().last()->x(), 8);
     QVERIFY(f.screen->form()->x() > f.screen->previewPane()->x());
 }
 

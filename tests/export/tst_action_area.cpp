@@ -95,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(area.exportReviewLogButton()->isEnabled());
         QVERIFY(!area.progressBar()->isVisible());
         fake.answer(std::nullopt);
-        QTest::qWait(50);
+        // The cancel reaches the export through the event queue; it asks nothing further.
+        QCoreApplication::processEvents();
         QCOMPARE(fake.calls.size(), 1);
         QCOMPARE(fake.calls[0].options.fileName, std::optional(u"CTR-2026-018.pdf"_s));
 

@@ -97,7 +97,8 @@ void TstHost::windowIsShownOnlyWithTheRootLaidOut() {
     MainWindow window;
     ShowProbe probe(window);
     QVERIFY(window.createHidden());
-    QTest::qWait(50);
+    // Whatever creating the window posted has been handled, and it is still not shown.
+    QCoreApplication::processEvents();
     QVERIFY(!probe.sawShow);
     QVERIFY(!window.isVisible());
 

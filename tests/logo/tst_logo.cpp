@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -461,7 +462,12 @@ void TestLogo::closedControlShowsNoMessage() {
     control->pickButton()->click();
     delete control; // the screen closes while the dialog is open
     dialogs.answer(writeFile(u"logo.png"_s, tinyGif()));
-    QTest::qWait(300);
+    // Reading and shrinking run on the shared pool and report through the event queue: once both are
+    // drained, anything the pick would still do has happened.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::processEvents();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::processEvents();
     QVERIFY(!Snackbar::current(window.get()));
     QVERIFY(state->currentContract.logo.isEmpty());
 }

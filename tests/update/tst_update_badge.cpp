@@ -175,7 +175,8 @@ private Q_SLOTS:
         UpdateBadge* badge = addBadge(slug);
         QFuture<std::optional<QString>> check = checkForUpdate(slug);
         QTRY_VERIFY(check.isFinished());
-        QTest::qWait(50);
+        // The badge hears of the finished check through the event queue.
+        QCoreApplication::processEvents();
         QVERIFY(badge->isHidden());
         QVERIFY(!badge->publishedVersion());
         // The next element of the header sits right after the one before the badge.

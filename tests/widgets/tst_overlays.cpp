@@ -43,6 +43,27 @@ QWidget* longContent(int rows) {
     return content;
 }
 
+// The time on a clock at which a widget was first hidden, -1 until then.
+class HideClock : public QObject {
+public:
+    HideClock(QWidget* widget, const QElapsedTimer& clock)
+        : clock_(clock) {
+        widget->installEventFilter(this);
+    }
+    qint64 hiddenAt = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && hiddenAt < 0) {
+            hiddenAt = clock_.elapsed();
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock_;
+};
+
 BottomSheet* openSheet(QWidget* window, QWidget* content) {
     auto* sheet = new BottomSheet(window);
     sheet->setContent(content);
@@ -83,6 +104,7 @@ void TestOverlays::snackbarShowsAtTheBottomAndHidesAfterFourSeconds() {
     clock.start();
     QPointer<Snackbar> bar = Snackbar::show(w.behind, u"PDF saved."_s);
     QVERIFY(bar);
+    HideClock hide(bar, clock);
     QCOMPARE(bar->parentWidget(), &w.window);
     QCOMPARE(bar->text(), u"PDF saved."_s);
     QVERIFY(bar->isVisible());
@@ -93,10 +115,10 @@ void TestOverlays::snackbarShowsAtTheBottomAndHidesAfterFourSeconds() {
     w.window.resize(1000, 700);
     QTRY_COMPARE(bar->geometry().bottom(), 700 - 16 - 1);
 
-    QTest::qWait(3000);
-    QVERIFY2(bar && bar->isVisible(), "still showing after 3 s");
-    QTRY_VERIFY_WITH_TIMEOUT(!bar || !bar->isVisible(), 3000);
-    QVERIFY(clock.elapsed() >= 4000);
+    // Hidden when its time is up, and not before: the moment is taken as it happens, so a busy machine
+    // can only make it later.
+    QTRY_VERIFY_WITH_TIMEOUT(hide.hiddenAt >= 0, 30000);
+    QVERIFY2(hide.hiddenAt >= 4000, qPrintable(QString::number(hide.hiddenAt)));
     QVERIFY(!Snackbar::current(&w.window));
     QTRY_VERIFY(!bar); // deletes itself
 }

@@ -228,10 +228,10 @@ void TestTheme::portalColourSchemeIsFollowed() {
                                  QDBusVariant(QVariant(uint(0))));
     Q_EMIT portal.SettingChanged(u"org.freedesktop.appearance"_s, u"color-scheme"_s,
                                  QDBusVariant(QVariant(uint(1))));
+    // Signals on one connection arrive in the order they were sent: once the last one has changed the
+    // theme, the two before it have been handled and changed nothing.
     QTRY_COMPARE(changes.size(), 3);
     QCOMPARE(changes.at(2).at(0).toBool(), true);
-    QTest::qWait(50);
-    QCOMPARE(changes.size(), 3);
 
     service.unregisterService(u"org.freedesktop.portal.Desktop"_s);
     QDBusConnection::disconnectFromBus(u"portal-side"_s);
