@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Option { Draft, Pretty, NameFromNumber, Output, OutputFolder, Jobs };
+enum class Option { Draft, Pretty, NameFromNumber, Output, OutputFolder, Jobs, VersionLabel };
 
 struct OptionSpec {
     Option option;
@@ -24,10 +24,12 @@ constexpr OptionSpec kNameFromNumber{Option::NameFromNumber, u"", u"--name-from-
 constexpr OptionSpec kOutput{Option::Output, u"-o", u"--output", u"a file name"};
 constexpr OptionSpec kOutputFolder{Option::OutputFolder, u"-d", u"--output-dir", u"a folder"};
 constexpr OptionSpec kJobs{Option::Jobs, u"-j", u"--jobs", u"a number"};
+constexpr OptionSpec kVersionLabel{Option::VersionLabel, u"", u"--version", u"a version label"};
 
 constexpr std::array kPdfOptions{kDraft, kNameFromNumber, kOutput, kOutputFolder, kJobs};
 constexpr std::array kReviewLogOptions{kNameFromNumber, kOutput, kOutputFolder, kJobs};
 constexpr std::array kSampleOptions{kPretty};
+constexpr std::array kDiffOptions{kVersionLabel, kOutput};
 
 std::span<const OptionSpec> optionsOf(Command command) {
     switch (command) {
@@ -37,6 +39,8 @@ std::span<const OptionSpec> optionsOf(Command command) {
         return kReviewLogOptions;
     case Command::Sample:
         return kSampleOptions;
+    case Command::Diff:
+        return kDiffOptions;
     case Command::Check:
         break;
     }
@@ -44,7 +48,7 @@ std::span<const OptionSpec> optionsOf(Command command) {
 }
 
 std::optional<Command> commandNamed(const QString& name) {
-    for (Command c : {Command::Pdf, Command::ReviewLog, Command::Check, Command::Sample})
+    for (Command c : {Command::Pdf, Command::ReviewLog, Command::Check, Command::Sample, Command::Diff})
         if (commandName(c) == name)
             return c;
     return std::nullopt;
@@ -122,7 +126,8 @@ private:
     std::optional<UsageError> takeInput(const QString& arg) {
         if (arg.isEmpty())
             return fail(u"an input file name is empty"_s);
-        if (command_ == Command::Sample || (command_ == Command::Check && !inv_.inputs.isEmpty()))
+        if (command_ == Command::Sample || (command_ == Command::Check && !inv_.inputs.isEmpty()) ||
+            (command_ == Command::Diff && inv_.inputs.size() == 2))
             return fail(u"extra argument '"_s + arg + u"'"_s);
         inv_.inputs.append(arg);
         return std::nullopt;
@@ -150,6 +155,9 @@ private:
         case Option::OutputFolder:
             inv_.outputFolder = value;
             break;
+        case Option::VersionLabel:
+            inv_.versionLabel = value;
+            break;
         case Option::Jobs: {
             bool ok = false;
             const int jobs = value.toInt(&ok);
@@ -170,6 +178,8 @@ private:
             return fail(u"missing input file (INPUT.json, or - for standard input)"_s);
         if (command_ == Command::Check)
             return std::nullopt;
+        if (command_ == Command::Diff)
+            return finishDiff();
         const bool toFile = seen_.contains(int(Option::Output));
         const bool toFolder = seen_.contains(int(Option::OutputFolder));
         if (toFile && toFolder)
@@ -187,6 +197,15 @@ private:
         } else if (inv_.inputs.contains(u"-"_s)) {
             return fail(u"standard input (-) cannot be read with -d"_s);
         }
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> finishDiff() const {
+        if (inv_.inputs.size() == 1 && inv_.versionLabel.isEmpty())
+            return fail(
+                u"missing NEW.json (or give --version LABEL to compare a version of the file with it)"_s);
+        if (inv_.inputs.size() == 2 && inv_.inputs[0] == u"-"_s && inv_.inputs[1] == u"-"_s)
+            return fail(u"standard input (-) can be read for one side only"_s);
         return std::nullopt;
     }
 
@@ -209,6 +228,8 @@ QString commandName(Command command) {
         return u"check"_s;
     case Command::Sample:
         return u"sample"_s;
+    case Command::Diff:
+        return u"diff"_s;
     }
     return {};
 }

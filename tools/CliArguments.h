@@ -8,7 +8,7 @@
 
 namespace covenly::cli {
 
-enum class Command { Pdf, ReviewLog, Check, Sample };
+enum class Command { Pdf, ReviewLog, Check, Sample, Diff };
 
 // A command with everything it needs, checked for consistency.
 struct Invocation {
@@ -16,6 +16,7 @@ struct Invocation {
     bool draft = false;          // pdf: build even when the contract is invalid
     bool pretty = false;         // sample: indented JSON
     bool nameFromNumber = false; // batch: name each output as the export would
+    QString versionLabel;        // diff: the older side is this version of the first input
     QStringList inputs;          // "-" is standard input (single document only)
     QString output;              // -o: one document; "-" is standard output
     QString outputFolder;        // -d: one document per input

@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "CliBatch.h"
+#include "CliDiff.h"
 #include "CliDocument.h"
 #include "CliFiles.h"
 #include "CliHelp.h"
@@ -86,6 +87,8 @@ int runInvocation(const Invocation& inv) {
         return runCheck(inv.inputs.front());
     case Command::Sample:
         return runSample(inv.pretty);
+    case Command::Diff:
+        return runDiff(inv);
     case Command::Pdf:
     case Command::ReviewLog:
         return inv.isBatch() ? runBatch(inv) : runSingleDocument(inv);

@@ -41,6 +41,7 @@ QString toolHelp() {
        covenly review-log [--name-from-number] [-j N] INPUT.json... -d FOLDER
        covenly check INPUT.json
        covenly sample [--pretty]
+       covenly diff [--version LABEL] OLD.json [NEW.json] [-o CHANGES.pdf]
 Builds the agreement and review log PDFs of contracts written as JSON, and
 checks them, without the window.
 
@@ -49,11 +50,13 @@ Commands:
   review-log  the review log PDF; refused while there is no feedback
   check       print the contract's first validation problem, if any
   sample      print the sample contract as JSON, a start for your own
+  diff        print what changed between two contracts, or write it as a PDF
 
 Options:
 )"_s + kDocumentOptions +
            uR"(      --draft            pdf: build even when the contract is invalid
       --pretty           sample: indented JSON instead of one line
+      --version LABEL    diff: take the older side from that saved version
   -h, --help             print this help (or a command's) and exit
       --version          print the version and the PDF libraries' and exit
 
@@ -105,6 +108,32 @@ Exit codes:
   1  the contract has a problem (printed)
   2  wrong arguments
   3  the input could not be read, or it is not a JSON object
+)"_s;
+    case Command::Diff:
+        return uR"(Usage: covenly diff OLD.json NEW.json [-o CHANGES.pdf]
+       covenly diff --version LABEL CONTRACT.json [-o CHANGES.pdf]
+       covenly diff --version LABEL OLD.json NEW.json [-o CHANGES.pdf]
+Prints what changed from the older contract to the newer one: every field,
+every section (added, removed, moved or changed, matched by heading and then
+by likeness of text) and every feedback item, with the changed words marked
+as [-deleted-] and {+inserted+}. Differences of white space alone do not
+count. With -o the changes are written as a PDF instead.
+
+Options:
+      --version LABEL    the older side is the saved version LABEL (as in
+                         "Version 2") of the first file; with one file it is
+                         compared with that file's working draft
+  -o, --output FILE      write the changes PDF to FILE; - for standard output
+  -h, --help             print this help and exit
+
+One of the files may be - for standard input.
+
+Exit codes:
+  0  the two are the same
+  1  they differ
+  2  wrong arguments
+  3  an input could not be read, is not a JSON object, or has no such version
+  4  the PDF could not be built or written
 )"_s;
     case Command::Sample:
         return uR"(Usage: covenly sample [--pretty]

@@ -7,12 +7,12 @@ _covenly() {
     command=
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            pdf | review-log | check | sample) command=${COMP_WORDS[i]}; break ;;
+            pdf | review-log | check | sample | diff) command=${COMP_WORDS[i]}; break ;;
         esac
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W 'pdf review-log check sample --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'pdf review-log check sample diff --help --version' -- "$cur"))
         return
     fi
 
@@ -23,6 +23,8 @@ _covenly() {
         -d | --output-dir)
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
+        --version)
+            [[ $command == diff ]] && return ;;
         -j | --jobs)
             COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 4)")" -- "$cur"))
             return ;;
@@ -34,6 +36,7 @@ _covenly() {
         review-log) options='--name-from-number -o --output -d --output-dir -j --jobs --help' ;;
         check) options='--help' ;;
         sample) options='--pretty --help' ;;
+        diff) options='--version -o --output --help' ;;
     esac
     if [[ $cur == -* || $command == sample ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "pdf/layout/Node.h"
+#include "pdf/layout/Style.h"
+
+#include <QString>
+
+#include <vector>
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace covenly::layout {
+
+enum class TextDecoration { None, Underline, StrikeThrough };
+
+// One run of a paragraph in its own colour, weight and decoration; the decoration line is drawn in the
+// run's colour.
+struct TextRun {
+    QString text;
+    Color color;
+    FontWeight weight = FontWeight::Regular;
+    TextDecoration decoration = TextDecoration::None;
+};
+
+// A paragraph of runs in one size and spacing, wrapped at word boundaries like Text and divided between
+// pages at a line break.
+class RichText : public Node {
+public:
+    RichText(std::vector<TextRun> runs, TextStyle style);
+    ~RichText() override;
+    RichText(const RichText&) = delete;
+    RichText& operator=(const RichText&) = delete;
+
+    double intrinsicWidth(LayoutContext& ctx) override;
+    Size layout(LayoutContext& ctx, double maxWidth) override;
+    void paint(cairo_t* cr, double x, double y) const override;
+    std::optional<Split> split(LayoutContext& ctx, double height) override;
+
+    // The runs' texts one after the other.
+    QString plainText() const;
+
+private:
+    struct Shaped;
+
+    std::vector<TextRun> runs_;
+    TextStyle style_;
+    std::shared_ptr<const Shaped> shaped_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool slice_ = false;
+};
+
+inline NodePtr richText(std::vector<TextRun> runs, TextStyle style) {
+    return std::make_shared<RichText>(std::move(runs), style);
+}
+
+} // namespace covenly::layout
