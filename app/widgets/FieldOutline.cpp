@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QStyle>
 #include <QWidget>
 #include <QtMath>
@@ -48,7 +49,11 @@ void FieldOutline::paint(QPainter& p, const QWidget* w, const State& s) {
         labelColor = colors.onSurface;
         labelColor.setAlphaF(0.38f);
     }
-    const qreal strokeWidth = s.focused ? 2.0 : 1.0;
+    if (s.error && s.enabled) {
+        stroke = colors.danger;
+        labelColor = colors.danger;
+    }
+    const qreal strokeWidth = s.focused || s.error ? 2.0 : 1.0;
 
     // Label geometry: resting inside the outline, or floating centred on its top edge.
     QFont restingFont = interfaceFont(kRestingLabelPx);
@@ -72,6 +77,22 @@ void FieldOutline::paint(QPainter& p, const QWidget* w, const State& s) {
     QRectF labelRect(x, centreY - fm.height() / 2, labelWidth, fm.height());
     if (rtl)
         labelRect.moveLeft(bounds.left() + bounds.right() - labelRect.right());
+
+    // The counter sits in a gap of the top edge at the trailing end, across from the floating label. It
+    // shows only for a moment, so the costlier clip is fine here.
+    const QFont counterFont = interfaceFont(kCounterPx, 500);
+    QRectF counterRect;
+    if (!s.counter.isEmpty()) {
+        const QFontMetricsF cfm(counterFont);
+        const qreal counterWidth = cfm.horizontalAdvance(s.counter);
+        counterRect = QRectF(outline.right() - kPaddingX - counterWidth, outline.top() - cfm.height() / 2,
+                             counterWidth, cfm.height());
+        if (rtl)
+            counterRect.moveLeft(bounds.left() + bounds.right() - counterRect.right());
+        QRegion outside(bounds.toAlignedRect());
+        outside -= QRegion(counterRect.adjusted(-4, 0, 4, 0).toAlignedRect());
+        p.setClipRegion(outside);
+    }
 
     // Outline with a gap behind the floating label, as one path: clipping the stroke instead costs ten
     // times as much, which adds up over a form of a few hundred fields.
@@ -127,6 +148,12 @@ void FieldOutline::paint(QPainter& p, const QWidget* w, const State& s) {
         p.drawPath(path);
     } else {
         p.drawRoundedRect(box, radius, radius);
+    }
+    if (!s.counter.isEmpty()) {
+        p.setClipping(false);
+        p.setFont(counterFont);
+        p.setPen(stroke);
+        p.drawText(counterRect, Qt::AlignCenter | Qt::TextDontClip, s.counter);
     }
 
     if (!s.label.isEmpty()) {

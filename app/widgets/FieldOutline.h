@@ -18,6 +18,7 @@ struct FieldOutline {
     static constexpr int kPaddingY = 11; // inner padding above and below the text
     static constexpr int kFloatingLabelPx = 12;
     static constexpr int kRestingLabelPx = 14;
+    static constexpr int kCounterPx = 11;
 
     struct State {
         QString label;
@@ -28,6 +29,8 @@ struct FieldOutline {
         bool alignLabelTop = false; // rest on the first line (multi-line fields) instead of the middle
         int leadingInset = 0;       // extra space before the resting label
         int trailingInset = 0;      // space kept free at the trailing side (icons)
+        bool error = false;         // outline and label in the danger colour
+        QString counter;            // shown in a gap of the top edge at the trailing end, if set
     };
 
     // The outline rectangle for a widget rectangle.

@@ -4,9 +4,15 @@
 #include "widgets/FieldOutline.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -15,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace covenly {
@@ -22,6 +29,8 @@ namespace covenly {
 namespace {
 
 constexpr int kLineEditMargin = 2;
+// How long the field shows the limit after input was refused there.
+constexpr int kLimitShownMs = 2000;
 
 // The inner editors draw nothing but their text: the field paints the outline and the label.
 void makeBare(QWidget* editor) {
@@ -74,6 +83,12 @@ void OutlinedTextField::build(const Options& o) {
         m_plain->setTabChangesFocus(true);
         m_plain->document()->setDocumentMargin(0);
         m_plain->viewport()->setAutoFillBackground(false);
+        // Lines wrap at the editor's width, yet the plain-text layout sizes its sideways range from
+        // the widest line it has laid out, trailing spaces included, and then scrolls into that range
+        // to show a caret at the end of a full line: every line's first letters would slide out of
+        // view. The text never scrolls sideways, so that range stays empty.
+        QScrollBar* sideways = m_plain->horizontalScrollBar();
+        connect(sideways, &QScrollBar::rangeChanged, sideways, [sideways] { sideways->setRange(0, 0); });
         m_settingText = true;
         m_plain->setPlainText(o.text);
         m_previousText = o.text;
@@ -88,6 +103,13 @@ void OutlinedTextField::build(const Options& o) {
     m_floatAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_floatAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_float = v.toReal();
+        update();
+    });
+    m_limitTimer = new QTimer(this);
+    m_limitTimer->setSingleShot(true);
+    m_limitTimer->setInterval(kLimitShownMs);
+    connect(m_limitTimer, &QTimer::timeout, this, [this] {
+        m_limitReached = false;
         update();
     });
     updateFloating(false);
@@ -261,6 +283,7 @@ void OutlinedTextField::enforceMaxLength() {
     // Never keep half of a surrogate pair.
     if (keepEnd > prefix && now.at(keepEnd - 1).isHighSurrogate())
         --keepEnd;
+    showLimitReached();
     m_enforcing = true;
     QTextCursor cursor(m_plain->document());
     cursor.joinPreviousEditBlock();
@@ -272,6 +295,40 @@ void OutlinedTextField::enforceMaxLength() {
     QTextCursor caret = m_plain->textCursor();
     caret.setPosition(int(keepEnd));
     m_plain->setTextCursor(caret);
+}
+
+// The single-line editor drops what does not fit by itself; this tells beforehand whether it will.
+bool OutlinedTextField::refusesAtLimit(QEvent* event) const {
+    QString inserted;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste))
+            inserted = QGuiApplication::clipboard()->text();
+        else if (!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !key->text().isEmpty() &&
+                 key->text().at(0).isPrint())
+            inserted = key->text();
+        break;
+    }
+    case QEvent::InputMethod:
+        inserted = static_cast<QInputMethodEvent*>(event)->commitString();
+        break;
+    case QEvent::Drop:
+        inserted = static_cast<QDropEvent*>(event)->mimeData()->text();
+        break;
+    default:
+        break;
+    }
+    if (inserted.isEmpty())
+        return false;
+    const qsizetype kept = m_line->text().size() - m_line->selectedText().size();
+    return kept + inserted.size() > m_line->maxLength();
+}
+
+void OutlinedTextField::showLimitReached() {
+    m_limitReached = true;
+    m_limitTimer->start();
+    update();
 }
 
 void OutlinedTextField::onPlainTextChanged() {
@@ -298,6 +355,9 @@ void OutlinedTextField::paintEvent(QPaintEvent*) {
     s.hovered = m_hovered;
     s.enabled = isEnabled();
     s.alignLabelTop = m_plain != nullptr;
+    s.error = m_limitReached;
+    if (m_limitReached)
+        s.counter = QStringLiteral("%1/%2").arg(text().size()).arg(m_maxLength);
     FieldOutline::paint(p, this, s);
 }
 
@@ -321,6 +381,8 @@ void OutlinedTextField::changeEvent(QEvent* event) {
 
 bool OutlinedTextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor()) {
+        if (m_line && refusesAtLimit(event))
+            showLimitReached();
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:

@@ -4,15 +4,17 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class QVariantAnimation;
 
 namespace covenly {
 
 // A dense outlined text input with a label that floats into the outline while the field has focus or
 // text. Single-line, or multi-line showing at least `lines` lines and growing with its text. Input
-// beyond maxLength (counted in UTF-16 units) is not accepted; no counter is shown. The hint shows while
-// the field is empty and focused. The field keeps its own text, caret and selection: it only takes a new
-// text through setText().
+// beyond maxLength (counted in UTF-16 units) is not accepted: a key, paste or drop that would pass it
+// shows the limit in the error colour for a moment instead, and no counter is shown otherwise. The hint shows
+// while the field is empty and focused. The field keeps its own text, caret and selection: it only takes a
+// new text through setText().
 class OutlinedTextField : public QWidget {
     Q_OBJECT
 
@@ -43,6 +45,8 @@ public:
 
     // True while the label sits in the outline (focused or not empty).
     bool isLabelFloating() const;
+    // True for a moment after input was refused at the length limit, while the field shows it.
+    bool isShowingLimitReached() const { return m_limitReached; }
 
     // The editor inside: a QLineEdit or a QPlainTextEdit. For focus chains and tests.
     QWidget* editor() const;
@@ -74,6 +78,8 @@ private:
     int contentHeight() const;
     int lineHeight() const;
     void enforceMaxLength();
+    bool refusesAtLimit(QEvent* event) const;
+    void showLimitReached();
     void onPlainTextChanged();
 
     QString m_label;
@@ -83,6 +89,8 @@ private:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
     QVariantAnimation* m_floatAnimation = nullptr;
+    QTimer* m_limitTimer = nullptr;
+    bool m_limitReached = false;
     qreal m_float = 0;
     bool m_hovered = false;
     bool m_settingText = false;

@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void multiLineKeepsSurrogatePairsWhole();
     void storedTextLongerThanTheLimitIsShownWhole();
     void multiLineGrowsFromItsMinimum();
+    void multiLineNeverScrollsSideways_data();
+    void multiLineNeverScrollsSideways();
     void caretAndSelectionSurviveTyping();
     void dropDownChoices();
     void dateFieldOpensOnParsedDateOrToday_data();
@@ -108,7 +112,9 @@ void TestFields::labelFloatsWhileFocusedOrFilled() {
     QVERIFY(field->isLabelFloating());
 }
 
-void TestFields::restingLabelIsVisibleInAnEmptyField_data() { labelFloatsWhileFocusedOrFilled_data(); }
+void TestFields::restingLabelIsVisibleInAnEmptyField_data() {
+    labelFloatsWhileFocusedOrFilled_data();
+}
 
 // The inner editor covers the place where the label rests; it must not paint over it.
 void TestFields::restingLabelIsVisibleInAnEmptyField() {
@@ -175,9 +181,34 @@ void TestFields::maxLengthRefusesTypingAndPasting() {
     Host host(field);
     QSignalSpy edits(field, &OutlinedTextField::textEdited);
     field->editor()->setFocus();
-    typeText(field->editor(), u"#036efc99"_s);
+    typeText(field->editor(), u"#036efc"_s);
+    QVERIFY(!field->isShowingLimitReached());
+    const auto dangerPixels = [field] {
+        const QImage image = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb danger = currentThemeColors().danger.rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == danger;
+        return count;
+    };
+    QCOMPARE(dangerPixels(), 0);
+
+    // A key past the limit changes nothing stored, but the field says why it was refused.
+    edits.clear();
+    typeText(field->editor(), u"9"_s);
     QCOMPARE(field->text(), u"#036efc"_s);
     QCOMPARE(field->maxLength(), 7);
+    QVERIFY(edits.isEmpty());
+    QVERIFY(field->isShowingLimitReached());
+    QVERIFY2(dangerPixels() > 40, "the outline and the count 7/7 are drawn in the error colour");
+    QTRY_VERIFY(!field->isShowingLimitReached());
+    QCOMPARE(dangerPixels(), 0);
+    // Replacing a selection within the limit is no refusal.
+    QTest::keyClick(field->editor(), Qt::Key_Left, Qt::ShiftModifier);
+    typeText(field->editor(), u"d"_s);
+    QCOMPARE(field->text(), u"#036efd"_s);
+    QVERIFY(!field->isShowingLimitReached());
 
     // A paste is cut to what still fits, where it is inserted.
     field->setText(u"abc"_s);
@@ -188,6 +219,7 @@ void TestFields::maxLengthRefusesTypingAndPasting() {
     QCOMPARE(field->text(), u"1234abc"_s);
     QVERIFY(!edits.isEmpty());
     QCOMPARE(edits.last().at(0).toString(), u"1234abc"_s);
+    QVERIFY(field->isShowingLimitReached());
 }
 
 void TestFields::multiLineKeepsSurrogatePairsWhole() {
@@ -235,6 +267,49 @@ void TestFields::multiLineGrowsFromItsMinimum() {
     QTRY_VERIFY(field->sizeHint().height() > FieldOutline::heightFor(3 * lineHeight + 2));
     field->setText(QString());
     QTRY_COMPARE(field->sizeHint().height(), FieldOutline::heightFor(3 * lineHeight));
+}
+
+void TestFields::multiLineNeverScrollsSideways_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    for (const int width : {360, 431, 520})
+        QTest::addRow("%d px", width) << width << Qt::LeftToRight;
+    QTest::newRow("right to left") << 431 << Qt::RightToLeft;
+}
+
+// Typing at the end of a wrapped text puts the caret at the very end of a full line; the text must not
+// move sideways to show it, or the first letters of every line are cut at the field's edge.
+void TestFields::multiLineNeverScrollsSideways() {
+    QFETCH(int, width);
+    QFETCH(Qt::LayoutDirection, direction);
+    auto* field =
+        new OutlinedTextField({.label = u"Text"_s, .text = u"Start."_s, .maxLength = 4000, .lines = 3});
+    field->setLayoutDirection(direction);
+    Host host(field, width);
+    QPlainTextEdit* editor = field->plainTextEdit();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    const QString words = u"The client pays each invoice within thirty days of receipt, and all of the "
+                          u"work stays confidential unless both parties agree otherwise in writing. "_s;
+    QScrollBar* sideways = editor->horizontalScrollBar();
+    // Once the first line is full it never changes: its leading edge, where the cut would show, is
+    // compared pixel by pixel after every key.
+    const int lineHeight = qCeil(QFontMetricsF(editor->font()).height());
+    const int edge = 12;
+    const QRect firstLineEdge = direction == Qt::LeftToRight
+                                    ? QRect(0, 0, edge, lineHeight)
+                                    : QRect(editor->viewport()->width() - edge, 0, edge, lineHeight);
+    QImage firstLine;
+    for (int i = 0; i < 200; ++i) {
+        typeUnit(editor, words.at(i % words.size()));
+        QCOMPARE(sideways->value(), 0);
+        if (firstLine.isNull() && editor->document()->firstBlock().layout()->lineCount() >= 3)
+            firstLine = editor->viewport()->grab(firstLineEdge).toImage();
+        else if (!firstLine.isNull())
+            QCOMPARE(editor->viewport()->grab(firstLineEdge).toImage(), firstLine);
+    }
+    QVERIFY(!firstLine.isNull());
+    QCOMPARE(sideways->maximum(), 0);
 }
 
 void TestFields::caretAndSelectionSurviveTyping() {
