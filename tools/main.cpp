@@ -1,6 +1,8 @@
 #include "CliArguments.h"
 #include "CliCommand.h"
 
+#include "pdf/layout/FontFiles.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -12,6 +14,11 @@ int main(int argc, char** argv) {
     // The tool prints every failure itself, with the input it belongs to; the library's log lines would
     // only repeat them. QT_LOGGING_RULES still turns them back on.
     QLoggingCategory::setFilterRules(QStringLiteral("covenly.*.warning=false"));
+
+#ifndef Q_OS_WIN
+    // Nothing else shows text here: the documents' own small font set is all fontconfig needs to load.
+    covenly::layout::makePdfFontsProcessDefault();
+#endif
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -2,6 +2,7 @@
 
 #include "model/JsonText.h"
 #include "pdf/PdfError.h"
+#include "pdf/layout/FallbackFonts.h"
 #include "pdf/layout/FontFiles.h"
 
 #include "pdf/PdfLog.h"
@@ -19,19 +20,6 @@ namespace covenly {
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcPdf, "covenly.pdf")
-
-namespace {
-
-// Public Sans covers Latin only; the fallbacks give every other script of the languages we serve real
-// glyphs, named so that the output does not depend on what else a machine has installed.
-#ifdef Q_OS_WIN
-constexpr char kFamilies[] = "Public Sans, Segoe UI, Nirmala UI, Yu Gothic UI";
-#else
-constexpr char kFamilies[] =
-    "Public Sans, Noto Sans, Noto Sans Arabic, Noto Sans Devanagari, Noto Sans CJK JP";
-#endif
-
-} // namespace
 
 QString writerIdentification() {
     return u"cairo "_s + QString::fromLatin1(cairo_version_string()) + u", Pango "_s +
@@ -68,7 +56,7 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
     try {
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
-        const QByteArray raw = layout::renderPdf(section, QByteArray(kFamilies));
+        const QByteArray raw = layout::renderPdf(section, layout::pdfFamilyList());
         return withDocumentInfo(raw, info);
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();

@@ -1,22 +1,22 @@
 #include "pdf/layout/FontFiles.h"
 
+#include "pdf/layout/FallbackFonts.h"
 #include "pdf/layout/Node.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -27,25 +27,42 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::mutex registryMutex;
-QSet<QByteArray> registeredHashes;
+// The registered files by content key, in the order they were first given.
+QList<QString> registeredFiles;
+QList<QByteArray> registeredKeys;
+// The data last given, kept so that its storage stays put: the same fonts handed again (every document
+// of a run) are known by their storage and skip all work.
+QList<QByteArray> lastGiven;
 std::atomic<int> generation{0};
 
-QString fontFolder() {
+QString cacheBase() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (base.isEmpty())
         base = QDir::tempPath() + u"/covenly-cache"_s;
     return base + u"/pdf-fonts"_s;
 }
 
-// Writes the file under its content hash; a file already there with that name holds these bytes.
-QString writeFontFile(const QString& folder, const QByteArray& hash, const QByteArray& data) {
-    const QString path = folder + u'/' + QString::fromLatin1(hash) + u".ttf"_s;
+QString uniqueSuffix() {
+    return u".tmp"_s + QString::number(QCoreApplication::applicationPid()) + u'-' +
+           QString::number(QRandomGenerator::global()->generate(), 16);
+}
+
+// A key of the bytes that names their file: quick to compute on every start, as the data is the same
+// from run to run; the size keeps two fonts that share a hash apart.
+QByteArray contentKey(const QByteArray& data) {
+    return QByteArray::number(quint64(qHashBits(data.constData(), size_t(data.size()), 0)), 16) + '-' +
+           QByteArray::number(data.size());
+}
+
+// Writes the file under its content key; a file already there with that name holds these bytes.
+QString writeFontFile(const QString& folder, const QByteArray& key, const QByteArray& data) {
+    const QString path = folder + u'/' + QString::fromLatin1(key) + u".ttf"_s;
     QFileInfo existing(path);
     if (existing.exists() && existing.size() == data.size())
         return path;
     if (!QDir().mkpath(folder))
         throw LayoutError("cannot create the font folder");
-    const QString temp = path + u".tmp"_s + QString::number(QCoreApplication::applicationPid());
+    const QString temp = path + uniqueSuffix();
     QFile file(temp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() ||
         !file.flush()) {
@@ -62,42 +79,167 @@ QString writeFontFile(const QString& folder, const QByteArray& hash, const QByte
     return path;
 }
 
+#ifndef Q_OS_WIN
+
+QByteArray xmlEscaped(const QString& text) {
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// The key of one font set: the registered files and every fallback file with its size and time, so that
+// an updated font package gets a set (and a font cache) of its own.
+QByteArray setKey(const QList<QString>& files) {
+    QByteArray description;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        description += QFile::encodeName(file) + ' ' + QByteArray::number(info.size()) + ' ' +
+                       QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    return contentKey(description);
+}
+
+// A folder of links to exactly the set's files. Fontconfig reads a folder from its cache (one mapped file)
+// once it has scanned it, where it would parse every font file added one by one on every start. The folder
+// is made under a temporary name and renamed, so another process never sees it half made.
+QString linkFolder(const QList<QString>& files) {
+    const QString folder = cacheBase() + u"/set-"_s + QString::fromLatin1(setKey(files));
+    if (QFileInfo(folder).isDir())
+        return folder;
+    const QString temp = folder + uniqueSuffix();
+    if (!QDir().mkpath(temp))
+        throw LayoutError("cannot create the font folder");
+    int index = 0;
+    for (const QString& file : files) {
+        // Numbered, so that two files of one name in different folders both stay in the set.
+        const QString link = temp + u'/' + QString::number(index++) + u'-' + QFileInfo(file).fileName();
+        if (!QFile::link(file, link)) {
+            QDir(temp).removeRecursively();
+            throw LayoutError("cannot link a font file");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp.toStdString(), folder.toStdString(), ec);
+    if (ec) {
+        QDir(temp).removeRecursively();
+        if (!QFileInfo(folder).isDir())
+            throw LayoutError("cannot create the font folder");
+    }
+    return folder;
+}
+
+// A configuration of our own, apart from the process's current one (the widget toolkit adds the same
+// family there from resource paths that are no files, which Pango would pick and fail to open), holding
+// nothing but the registered and the named fallback files: fallback then chooses among a few dozen faces
+// instead of sorting every font of the system. Emoji runs ask for the family "emoji".
+FcConfig* buildConfig(const QList<QString>& files) {
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        throw LayoutError("fontconfig could not be initialised");
+    bool cached = false;
+    try {
+        const QString folder = linkFolder(files);
+        const QByteArray xml = "<?xml version=\"1.0\"?><fontconfig><dir>" + xmlEscaped(folder) +
+                               "</dir><cachedir>" + xmlEscaped(cacheBase() + u"/fontconfig"_s) +
+                               "</cachedir><alias binding=\"same\"><family>emoji</family><prefer>"
+                               "<family>Symbola</family></prefer></alias></fontconfig>";
+        cached = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()),
+                                                FcFalse);
+    } catch (const LayoutError&) {
+        cached = false; // no writable cache: the files are read one by one below
+    }
+    if (!cached) {
+        for (const QString& file : files) {
+            const QByteArray native = QFile::encodeName(file);
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(native.constData()));
+        }
+    }
+    if (!FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        throw LayoutError("fontconfig could not load the fonts");
+    }
+    return config;
+}
+
+FcConfig* currentConfig = nullptr;
+FcCharSet* currentCoverage = nullptr;
+
+FcCharSet* coverageOf(FcConfig* config) {
+    FcCharSet* all = FcCharSetCreate();
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    FcFontSet* apps = FcConfigGetFonts(config, FcSetApplication);
+    for (FcFontSet* set : {fonts, apps}) {
+        if (!set)
+            continue;
+        for (int i = 0; i < set->nfont; ++i) {
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch)
+                FcCharSetMerge(all, chars, nullptr);
+        }
+    }
+    return all;
+}
+
+// Replaces the configuration by one of the registered and fallback files. Called with the lock held.
+void rebuildConfig() {
+    QList<QString> files = registeredFiles;
+    files += fallbackFontFiles();
+    FcConfig* config = buildConfig(files);
+    FcCharSet* coverage = coverageOf(config);
+    // The old configuration and coverage are kept: another thread may be making a font map from them
+    // now. They are replaced only when new fonts are registered, about once a run.
+    currentConfig = config;
+    currentCoverage = coverage;
+}
+
+#endif
+
 } // namespace
 
 #ifndef Q_OS_WIN
 FcConfig* pdfFontConfig() {
-    // A configuration of our own, apart from the process's current one: the widget toolkit adds the same
-    // family to the current configuration from resource paths that are no files, and Pango would pick
-    // those entries and fail to open them.
-    static FcConfig* config = [] {
-        FcConfig* own = FcInitLoadConfigAndFonts();
-        if (!own)
-            throw LayoutError("fontconfig could not be initialised");
-        return own;
-    }();
-    return config;
+    std::lock_guard lock(registryMutex);
+    if (!currentConfig)
+        rebuildConfig();
+    return currentConfig;
+}
+
+const FcCharSet* pdfFontCoverage() {
+    std::lock_guard lock(registryMutex);
+    if (!currentConfig)
+        rebuildConfig();
+    return currentCoverage;
+}
+
+void makePdfFontsProcessDefault() {
+    FcConfigSetCurrent(pdfFontConfig());
 }
 #endif
 
 void registerFontData(const QList<QByteArray>& fonts) {
     std::lock_guard lock(registryMutex);
+    const bool same =
+        fonts.size() == lastGiven.size() &&
+        std::equal(fonts.begin(), fonts.end(), lastGiven.begin(),
+                   [](const QByteArray& a, const QByteArray& b) { return a.constData() == b.constData(); });
+    if (same)
+        return;
     bool added = false;
     for (const QByteArray& data : fonts) {
         if (data.isEmpty())
             throw LayoutError("empty font data");
-        const QByteArray hash = QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex();
-        if (registeredHashes.contains(hash))
+        const QByteArray key = contentKey(data);
+        if (registeredKeys.contains(key))
             continue;
-        const QString path = writeFontFile(fontFolder(), hash, data);
-        const QByteArray native = QFile::encodeName(path);
-        if (!FcConfigAppFontAddFile(pdfFontConfig(),
-                                    reinterpret_cast<const FcChar8*>(native.constData())))
-            throw LayoutError("fontconfig refused a font file");
-        registeredHashes.insert(hash);
+        registeredFiles.append(writeFontFile(cacheBase(), key, data));
+        registeredKeys.append(key);
         added = true;
     }
-    if (added)
-        ++generation;
+    lastGiven = fonts;
+    if (!added)
+        return;
+#ifndef Q_OS_WIN
+    rebuildConfig();
+#endif
+    ++generation;
 }
 
 int registeredFontGeneration() {

@@ -1,10 +1,7 @@
 #include "pdf/layout/Image.h"
 
+#include "pdf/layout/EncodedImage.h"
 #include "pdf/layout/ImageHeader.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
 
 #include <cairo.h>
 
@@ -40,25 +37,18 @@ cairo_surface_t* pngSurface(const QByteArray& bytes) {
 }
 
 // The decoded pixels stand in for the JPEG only where the data cannot be passed through.
-cairo_surface_t* jpegSurface(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return nullptr;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width(), image.height());
+cairo_surface_t* jpegSurface(const QByteArray& bytes, PixelSize size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     cairo_surface_flush(surface);
-    unsigned char* dst = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(dst + y * stride, image.constScanLine(y), size_t(image.width()) * 4);
+    if (!decodeJpeg(bytes, cairo_image_surface_get_data(surface), size.width, size.height,
+                    cairo_image_surface_get_stride(surface))) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     cairo_surface_mark_dirty(surface);
     auto* copy = new QByteArray(bytes);
     cairo_surface_set_mime_data(
@@ -71,24 +61,16 @@ cairo_surface_t* jpegSurface(const QByteArray& bytes) {
 } // namespace
 
 std::shared_ptr<Image> Image::fromBytes(const QByteArray& bytes, double maxWidth, double maxHeight) {
-    QBuffer probe;
-    probe.setData(bytes);
-    probe.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&probe);
-    if (format != "png" && format != "jpeg") {
+    const std::optional<ImageFormat> format = imageFormatOf(bytes);
+    if (!format)
         return nullptr;
-    }
     // Both decoders allocate the whole image before the first row, so the header decides first: a few
     // kilobytes of PNG can declare gigabytes of pixels. Such a logo is left out like any unusable one.
-    const std::optional<QSize> declared = declaredImageSize(bytes, format);
-    if (!declared || !withinPixelLimit(*declared)) {
+    const std::optional<PixelSize> declared = declaredPixelSize(bytes, *format);
+    if (!declared || qint64(declared->width) * qint64(declared->height) > kMaxImagePixels)
         return nullptr;
-    }
-    cairo_surface_t* surface = nullptr;
-    if (format == "png")
-        surface = pngSurface(bytes);
-    else if (format == "jpeg")
-        surface = jpegSurface(bytes);
+    cairo_surface_t* surface =
+        *format == ImageFormat::Png ? pngSurface(bytes) : jpegSurface(bytes, *declared);
     if (!surface)
         return nullptr;
     if (cairo_image_surface_get_width(surface) <= 0 || cairo_image_surface_get_height(surface) <= 0) {

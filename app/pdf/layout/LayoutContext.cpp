@@ -1,5 +1,6 @@
 #include "pdf/layout/LayoutContext.h"
 
+#include "pdf/layout/CoveredText.h"
 #include "pdf/layout/FontFiles.h"
 #include "pdf/layout/Node.h"
 #include "pdf/layout/PrintableText.h"
@@ -63,6 +64,13 @@ LayoutContext::LayoutContext(QByteArray families)
         threadPango.generation = generation;
     }
     pango_ = threadPango.context;
+#ifndef Q_OS_WIN
+    coverage_ = pdfFontCoverage();
+#endif
+}
+
+QByteArray LayoutContext::printable(const QString& text) const {
+    return printableUtf8(withReplacementMarks(text, coverage_));
 }
 
 std::shared_ptr<const ShapedText> LayoutContext::shaped(const QString& text, const TextStyle& style,
@@ -73,8 +81,7 @@ std::shared_ptr<const ShapedText> LayoutContext::shaped(const QString& text, con
         maxHeight};
     auto it = shapedTexts_.find(key);
     if (it == shapedTexts_.end())
-        it = shapedTexts_
-                 .emplace(std::move(key), shapeText(*this, printableUtf8(text), style, width, maxHeight))
+        it = shapedTexts_.emplace(std::move(key), shapeText(*this, printable(text), style, width, maxHeight))
                  .first;
     return it->second;
 }

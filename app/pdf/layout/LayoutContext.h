@@ -12,6 +12,7 @@
 #include <tuple>
 
 typedef struct _PangoContext PangoContext;
+typedef struct _FcCharSet FcCharSet;
 
 namespace covenly::layout {
 
@@ -26,6 +27,10 @@ public:
     PangoContext* pango() const { return pango_; }
     const QByteArray& families() const { return families_; }
 
+    // The UTF-8 text to hand the shaper: a character no font has becomes one replacement mark, and one
+    // the shaper refuses becomes U+FFFD (PrintableText.h).
+    QByteArray printable(const QString& text) const;
+
     // The text shaped in the style for the width (none: not wrapped) and the height limit (see
     // shapeText). Made once per document: a page footer repeats its texts on every page, and a row
     // measures a text before it lays it out.
@@ -39,6 +44,7 @@ private:
 
     PangoContext* pango_;
     QByteArray families_;
+    const FcCharSet* coverage_ = nullptr;
     std::map<ShapeKey, std::shared_ptr<const ShapedText>> shapedTexts_;
 };
 
