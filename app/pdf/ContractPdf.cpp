@@ -10,6 +10,9 @@
 #include "pdf/layout/Image.h"
 #include "pdf/layout/Text.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 namespace covenly {
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,26 @@ constexpr Color kInk = Color::rgb(0x152931);
 constexpr Color kMuted = Color::rgb(0x657184);
 constexpr Color kFaint = Color::rgb(0x8a96a7);
 constexpr Color kRule = Color::rgb(0xedf1f5);
+
+// The mail link of a text that reads as one e-mail address, or nothing.
+QByteArray mailtoUri(const QString& address) {
+    static const QRegularExpression oneAddress(u"^[^\\s@]+@[^\\s@]+$"_s);
+    if (!oneAddress.match(address).hasMatch())
+        return {};
+    return "mailto:" + QUrl::toPercentEncoding(address, "@");
+}
+
+// A text whose first `length` characters, an e-mail address, are a link to write to it.
+NodePtr withMailLink(std::shared_ptr<layout::Text> node, const QString& address) {
+    const QByteArray uri = mailtoUri(address);
+    if (!uri.isEmpty())
+        node->link = layout::Text::Link{0, address.size(), uri};
+    return node;
+}
+
+std::shared_ptr<layout::Text> plainText(QString s, layout::TextStyle style) {
+    return std::make_shared<layout::Text>(std::move(s), style);
+}
 
 struct ContractLayout {
     const ContractRecord& r;
@@ -68,7 +91,9 @@ struct ContractLayout {
             if (!isBlank(part))
                 contact << trimmedText(part);
         if (!contact.isEmpty())
-            identity.push_back(text(contact.join(u"   "_s), themeStyle(7.8, TextOptions().color(kMuted))));
+            identity.push_back(
+                withMailLink(plainText(contact.join(u"   "_s), themeStyle(7.8, TextOptions().color(kMuted))),
+                             isBlank(r.partyAEmail) ? QString() : trimmedText(r.partyAEmail)));
 
         std::vector<NodePtr> brand;
         if (NodePtr image = logo()) {
@@ -171,8 +196,11 @@ struct ContractLayout {
                 continue;
             BoxStyle above;
             above.padding.top = 3;
-            lines.push_back(box(above, text(trimmedText(detail),
-                                            themeStyle(7.8, TextOptions().color(kMuted).lineHeight(1.5)))));
+            // The e-mail line (or any line that is one address) is a link to write to it.
+            lines.push_back(box(
+                above, withMailLink(plainText(trimmedText(detail),
+                                              themeStyle(7.8, TextOptions().color(kMuted).lineHeight(1.5))),
+                                    trimmedText(detail))));
         }
         BoxStyle card;
         card.border = BorderSides::all(Color::rgb(0xe5eff2));
@@ -211,13 +239,18 @@ struct ContractLayout {
         frame.padding.top = 18;
         frame.padding.bottom = 8;
         frame.border = BorderSides::topOnly(kRule);
-        return box(
-            frame,
-            row({badgeNode, hgap(14),
-                 expand(
-                     text(heading,
-                          themeStyle(11.5, TextOptions().color(Color::rgb(0x162d35)).font(PdfFont::Bold))))},
-                Align::Center));
+        // The heading goes to the next page with the first lines of its body, and names an entry of the
+        // document's outline.
+        auto block =
+            box(frame,
+                row({badgeNode, hgap(14),
+                     expand(text(
+                         heading,
+                         themeStyle(11.5, TextOptions().color(Color::rgb(0x162d35)).font(PdfFont::Bold))))},
+                    Align::Center));
+        block->keep.withNext = 2;
+        block->outlineTitle = digits + u' ' + heading;
+        return block;
     }
 
     NodePtr sectionBody(const QString& body) const {
@@ -246,7 +279,8 @@ struct ContractLayout {
         BoxStyle frame;
         frame.padding.top = 18;
         frame.border = BorderSides::topOnly(kRule);
-        return box(
+        // The signatures never stand alone on a page: the last lines of the agreement come with them.
+        auto block = box(
             frame,
             column(
                 {text(u"Signatures"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold))), vgap(5),
@@ -257,6 +291,9 @@ struct ContractLayout {
                       hgap(40),
                       signatureBlock(orDefault(r.partyBSignatory, u"Party B signatory"_s),
                                      r.partyBSignatoryTitle, partyB())})}));
+        block->keep.withPrevious = 2;
+        block->outlineTitle = u"Signatures"_s;
+        return block;
     }
 
     std::vector<NodePtr> blocks() const {

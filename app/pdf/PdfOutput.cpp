@@ -41,6 +41,8 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
         const QString created = QDateTime::currentDateTimeUtc().toString(u"'D:'yyyyMMddHHmmss'Z'"_s);
         dict.replaceKey("/CreationDate", QPDFObjectHandle::newString(toUtf8String(created)));
         doc.getTrailer().replaceKey("/Info", doc.makeIndirectObject(dict));
+        // Every fixed text of the documents is English.
+        doc.getRoot().replaceKey("/Lang", QPDFObjectHandle::newString("en"));
 
         QPDFWriter writer(doc);
         writer.setOutputMemory();

@@ -17,7 +17,8 @@ struct DocumentInfo {
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info);
 
 // Replaces the PDF's document information: Title, Author, Creator "Brindle Covenly", Producer "Brindle"
-// with the writer's identification, and the creation time in UTC. Throws PdfError.
+// with the writer's identification, and the creation time in UTC; sets the document's language to
+// English. Throws PdfError.
 QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info);
 
 // The writer's identification that follows "Brindle" in the Producer entry.

@@ -103,6 +103,13 @@ NodePtr versionCard(const SavedVersion& version) {
                              themeStyle(7.8, TextOptions().color(kMuted)))}));
 }
 
+// A section title: an entry of the document's outline under its own text.
+NodePtr outlined(NodePtr title, layout::Keep keep) {
+    title->keep = keep;
+    title->outlineTitle = static_cast<const layout::Text&>(*title).text();
+    return title;
+}
+
 } // namespace
 
 QByteArray renderReviewLogPdf(const ContractRecord& record, const PdfFontSet& fonts) {
@@ -124,12 +131,16 @@ QByteArray renderReviewLogPdf(const ContractRecord& record, const PdfFontSet& fo
                          orDefault(record.versionLabel, u"Working draft"_s),
                      themeStyle(8.5, TextOptions().color(kMuted))));
     b.push_back(vgap(18));
-    b.push_back(text(u"Feedback"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold))));
-    b.push_back(vgap(8));
+    // Each title, with the gap under it, goes to the page of its first row or card.
+    const layout::Keep withFirstRow{.withNext = 1};
+    b.push_back(
+        outlined(text(u"Feedback"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold))), withFirstRow));
+    b.push_back(layout::keepWith(vgap(8), withFirstRow));
     b.push_back(feedbackTable(record));
     b.push_back(vgap(22));
-    b.push_back(text(u"Saved versions"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold))));
-    b.push_back(vgap(8));
+    b.push_back(outlined(text(u"Saved versions"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold))),
+                         withFirstRow));
+    b.push_back(layout::keepWith(vgap(8), withFirstRow));
     if (record.versions.isEmpty())
         b.push_back(text(u"No saved versions yet."_s, themeStyle(8.5, TextOptions().color(kMuted))));
     for (auto it = record.versions.crbegin(); it != record.versions.crend(); ++it)

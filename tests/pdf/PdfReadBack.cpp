@@ -12,6 +12,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 namespace covenly::test {
@@ -75,6 +76,47 @@ QMap<QString, QString> pdfInfo(const QByteArray& pdf) {
             info.insert(QString::fromStdString(key.substr(1)), fromUtf8String(value.getUTF8Value()));
     }
     return info;
+}
+
+QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf) {
+    QPDF doc;
+    doc.setSuppressWarnings(true);
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
+    QList<QPair<QString, int>> entries;
+    QPDFOutlineDocumentHelper outline(doc);
+    for (QPDFOutlineObjectHelper& item : outline.getTopLevelOutlines()) {
+        QPDFObjectHandle target = item.getDestPage();
+        int page = 0;
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (target.isIndirect() && pages[i].getObjectHandle().getObjGen() == target.getObjGen())
+                page = int(i + 1);
+        entries.append({fromUtf8String(item.getTitle()), page});
+    }
+    return entries;
+}
+
+QStringList pdfLinkUris(const QByteArray& pdf) {
+    QPDF doc;
+    doc.setSuppressWarnings(true);
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    QStringList uris;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(doc).getAllPages()) {
+        for (QPDFAnnotationObjectHelper& annotation : page.getAnnotations("/Link")) {
+            QPDFObjectHandle action = annotation.getObjectHandle().getKey("/A");
+            if (action.isDictionary() && action.getKey("/URI").isString())
+                uris << fromUtf8String(action.getKey("/URI").getUTF8Value());
+        }
+    }
+    return uris;
+}
+
+QString pdfLanguage(const QByteArray& pdf) {
+    QPDF doc;
+    doc.setSuppressWarnings(true);
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    QPDFObjectHandle lang = doc.getRoot().getKey("/Lang");
+    return lang.isString() ? fromUtf8String(lang.getUTF8Value()) : QString();
 }
 
 QStringList pdfImages(const QByteArray& pdf) {

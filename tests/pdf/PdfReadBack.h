@@ -23,6 +23,12 @@ QMap<QString, QString> pdfInfo(const QByteArray& pdf);
 QStringList pdfImages(const QByteArray& pdf);
 // Names of the embedded fonts.
 QStringList pdfFontNames(const QByteArray& pdf);
+// The document outline's top-level entries: title and the page (from 1) each leads to.
+QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf);
+// The URIs of every page's link annotations, page by page.
+QStringList pdfLinkUris(const QByteArray& pdf);
+// The document catalogue's /Lang entry, or an empty text.
+QString pdfLanguage(const QByteArray& pdf);
 // Page (from 0) rendered at `scale` pixels per point on white.
 QImage renderPage(const QByteArray& pdf, int page, double scale);
 

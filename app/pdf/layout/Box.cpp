@@ -86,19 +86,33 @@ void Box::paint(cairo_t* cr, double x, double y) const {
                   by + in.top + offset(style_.childVAlign, freeY));
 }
 
+bool Box::divisible() const {
+    return child_ && !style_.fill && !style_.border.any() && !style_.height;
+}
+
 std::optional<Split> Box::split(LayoutContext& ctx, double height) {
-    return divide(ctx, height, false);
+    if (!divisible())
+        return std::nullopt;
+    return wrapParts(ctx, child_->split(ctx, height - style_.margin.top - style_.padding.top));
 }
 
 std::optional<Split> Box::splitForced(LayoutContext& ctx, double height) {
-    return divide(ctx, height, true);
+    if (!divisible())
+        return std::nullopt;
+    return wrapParts(ctx, child_->splitForced(ctx, height - style_.margin.top - style_.padding.top));
 }
 
-std::optional<Split> Box::divide(LayoutContext& ctx, double height, bool forced) {
-    if (!child_ || style_.fill || style_.border.any() || style_.height)
+int Box::lineCount() const {
+    return divisible() ? child_->lineCount() : 1;
+}
+
+std::optional<Split> Box::splitAtLine(LayoutContext& ctx, int lines) {
+    if (!divisible())
         return std::nullopt;
-    const double before = style_.margin.top + style_.padding.top;
-    auto parts = forced ? child_->splitForced(ctx, height - before) : child_->split(ctx, height - before);
+    return wrapParts(ctx, child_->splitAtLine(ctx, lines));
+}
+
+std::optional<Split> Box::wrapParts(LayoutContext& ctx, std::optional<Split> parts) const {
     if (!parts)
         return std::nullopt;
     // The space after the box follows its last part, the space before it leads its first part.

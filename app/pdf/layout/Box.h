@@ -31,10 +31,13 @@ public:
     void paint(cairo_t* cr, double x, double y) const override;
     std::optional<Split> split(LayoutContext& ctx, double height) override;
     std::optional<Split> splitForced(LayoutContext& ctx, double height) override;
+    int lineCount() const override;
+    std::optional<Split> splitAtLine(LayoutContext& ctx, int lines) override;
 
 private:
     Edges insets() const;
-    std::optional<Split> divide(LayoutContext& ctx, double height, bool forced);
+    bool divisible() const;
+    std::optional<Split> wrapParts(LayoutContext& ctx, std::optional<Split> parts) const;
 
     BoxStyle style_;
     NodePtr child_;

@@ -81,6 +81,14 @@ std::optional<Split> Table::split(LayoutContext& ctx, double height) {
     size_t fit = 0;
     while (fit < rows_.size() && used + rowHeights_[fit] <= height + 1e-6)
         used += rowHeights_[fit++];
+    return divideAt(ctx, fit);
+}
+
+std::optional<Split> Table::splitAtLine(LayoutContext& ctx, int lines) {
+    return divideAt(ctx, std::min(rows_.size(), size_t(std::max(0, lines))));
+}
+
+Split Table::divideAt(LayoutContext& ctx, size_t fit) const {
     Split result;
     if (fit > 0) {
         result.first = std::make_shared<Table>(

@@ -33,8 +33,11 @@ public:
     std::optional<Split> split(LayoutContext& ctx, double height) override;
     // A first row taller than a whole page is divided inside its cells, at line breaks.
     std::optional<Split> splitForced(LayoutContext& ctx, double height) override;
+    int lineCount() const override { return int(rows_.size()); }
+    std::optional<Split> splitAtLine(LayoutContext& ctx, int lines) override;
 
 private:
+    Split divideAt(LayoutContext& ctx, size_t rows) const;
     double layoutRow(LayoutContext& ctx, const TableRow& row);
     void paintRow(cairo_t* cr, const TableRow& row, double x, double y, double height) const;
 

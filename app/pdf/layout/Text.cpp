@@ -1,10 +1,15 @@
 #include "pdf/layout/Text.h"
 
 #include "pdf/layout/LayoutContext.h"
+#include "pdf/layout/PrintableText.h"
 
 #include <pango/pangocairo.h>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace covenly::layout {
 
@@ -38,6 +43,20 @@ Size Text::rangeSize() const {
             shaped_->lines[end_ - 1].bottom - shaped_->lines[begin_].top};
 }
 
+namespace {
+
+// Whether a line begins a paragraph: the first line, or one that follows a line break.
+bool beginsParagraph(const ShapedText& shaped, size_t line) {
+    if (line == 0)
+        return true;
+    const PangoLayoutLine* before = shaped.lines[line - 1].line;
+    const char* after = pango_layout_get_text(before->layout) + before->start_index + before->length;
+    return after[0] == '\n' || after[0] == '\r' ||
+           (uchar(after[0]) == 0xe2 && uchar(after[1]) == 0x80 && uchar(after[2]) == 0xa9);
+}
+
+} // namespace
+
 void Text::paint(cairo_t* cr, double x, double y) const {
     if (!shaped_ || begin_ >= end_)
         return;
@@ -48,21 +67,69 @@ void Text::paint(cairo_t* cr, double x, double y) const {
         cairo_move_to(cr, x + m.x, y + m.baseline - top);
         pango_cairo_show_layout_line(cr, m.line);
     }
+    if (link)
+        paintLink(cr, x, y);
 }
 
-std::optional<Split> Text::split(LayoutContext&, double height) {
-    if (!shaped_ || begin_ >= end_)
-        return std::nullopt;
+void Text::paintLink(cairo_t* cr, double x, double y) const {
+    if (shaped_->layouts.size() != 1 || link->uri.isEmpty())
+        return;
+    const int from = int(printableUtf8(text_.left(link->from)).size());
+    const int to = int(printableUtf8(text_.left(link->from + link->length)).size());
+    const double top = shaped_->lines[begin_].top;
+    QStringList rects;
+    for (size_t i = begin_; i < end_; ++i) {
+        const ShapedText::Line& m = shaped_->lines[i];
+        const int a = std::max(from, m.line->start_index);
+        const int b = std::min(to, m.line->start_index + m.line->length);
+        if (a >= b)
+            continue;
+        int xa = 0;
+        int xb = 0;
+        pango_layout_line_index_to_x(m.line, a, FALSE, &xa);
+        pango_layout_line_index_to_x(m.line, b, FALSE, &xb);
+        const double left = x + m.x + double(std::min(xa, xb)) / PANGO_SCALE;
+        rects << QString::asprintf("%.3f %.3f %.3f %.3f", left, y + m.top - top,
+                                   double(std::abs(xb - xa)) / PANGO_SCALE, m.bottom - m.top);
+    }
+    if (rects.isEmpty())
+        return;
+    // Percent-encoded, the address holds no quote that would end the attribute.
+    const QByteArray attributes = "uri='" + link->uri + "' rect=[" + rects.join(u' ').toLatin1() + "]";
+    cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes.constData());
+    cairo_tag_end(cr, CAIRO_TAG_LINK);
+}
+
+size_t Text::fittingLines(double height) const {
     const double top = shaped_->lines[begin_].top;
     size_t cut = begin_;
     while (cut < end_ && shaped_->lines[cut].bottom - top <= height + 1e-6)
         ++cut;
+    return cut;
+}
+
+// A break before `line` leaves at least two lines of a paragraph of four or more on either side. Only
+// the two lines next to the break on each side are looked at, so dividing stays cheap in long texts.
+bool Text::breakAllowedBefore(size_t line) const {
+    if (line >= shaped_->lines.size() || beginsParagraph(*shaped_, line))
+        return true;
+    size_t before = 1;
+    while (before < 3 && !beginsParagraph(*shaped_, line - before))
+        ++before;
+    size_t after = 1;
+    while (after < 3 && line + after < shaped_->lines.size() && !beginsParagraph(*shaped_, line + after))
+        ++after;
+    return before + after < 4 || (before >= 2 && after >= 2);
+}
+
+Split Text::divideAt(size_t cut) const {
     auto part = [this](size_t b, size_t e) {
         auto t = std::make_shared<Text>(text_, style_, maxHeight_);
         t->shaped_ = shaped_;
         t->begin_ = b;
         t->end_ = e;
         t->slice_ = true;
+        t->link = link;
         return t;
     };
     Split result;
@@ -70,6 +137,31 @@ std::optional<Split> Text::split(LayoutContext&, double height) {
         result.first = part(begin_, cut);
     result.rest = cut < end_ ? part(cut, end_) : nullptr;
     return result;
+}
+
+std::optional<Split> Text::split(LayoutContext&, double height) {
+    if (!shaped_ || begin_ >= end_)
+        return std::nullopt;
+    size_t cut = fittingLines(height);
+    while (cut > begin_ && cut < end_ && !breakAllowedBefore(cut))
+        --cut;
+    return divideAt(cut);
+}
+
+std::optional<Split> Text::splitForced(LayoutContext& ctx, double height) {
+    auto parts = split(ctx, height);
+    if (parts && !parts->first)
+        return divideAt(fittingLines(height));
+    return parts;
+}
+
+std::optional<Split> Text::splitAtLine(LayoutContext&, int lines) {
+    if (!shaped_ || begin_ >= end_)
+        return std::nullopt;
+    size_t cut = std::min(end_, begin_ + size_t(std::max(0, lines)));
+    while (cut > begin_ && cut < end_ && !breakAllowedBefore(cut))
+        --cut;
+    return divideAt(cut);
 }
 
 } // namespace covenly::layout

@@ -10,9 +10,17 @@ namespace covenly::layout {
 
 // A paragraph of text, wrapped at word boundaries (inside a word only when a word is wider than the
 // line), left-aligned, never hyphenated. It divides between pages at a line break. With a height limit,
-// the lines below it are left out.
+// the lines below it are left out. Between pages a paragraph (up to a line break) of four lines or more
+// keeps at least two lines on either side.
 class Text : public Node {
 public:
+    // A part of the text that leads to `uri` when clicked, in characters of the text.
+    struct Link {
+        qsizetype from = 0;
+        qsizetype length = 0;
+        QByteArray uri;
+    };
+
     Text(QString text, TextStyle style, std::optional<double> maxHeight = std::nullopt);
     ~Text() override;
 
@@ -20,11 +28,23 @@ public:
     Size layout(LayoutContext& ctx, double maxWidth) override;
     void paint(cairo_t* cr, double x, double y) const override;
     std::optional<Split> split(LayoutContext& ctx, double height) override;
+    // Where no break that keeps the paragraph's lines together fits, divides at the last line that fits.
+    std::optional<Split> splitForced(LayoutContext& ctx, double height) override;
+    int lineCount() const override { return int(end_ - begin_); }
+    std::optional<Split> splitAtLine(LayoutContext& ctx, int lines) override;
 
     const QString& text() const { return text_; }
 
+    // Painted as a link area over the linked characters. Only a text shaped whole (up to a few thousand
+    // characters, far beyond any address) has one; a longer one is printed without it.
+    std::optional<Link> link;
+
 private:
     Size rangeSize() const;
+    size_t fittingLines(double height) const;
+    bool breakAllowedBefore(size_t line) const;
+    Split divideAt(size_t cut) const;
+    void paintLink(cairo_t* cr, double x, double y) const;
 
     QString text_;
     TextStyle style_;
