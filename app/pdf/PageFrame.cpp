@@ -49,10 +49,16 @@ layout::NodePtr pageFooter(const QString& left, const QString& right, int pageNu
     layout::BoxStyle frame;
     frame.padding.top = 9;
     frame.border = layout::BorderSides::topOnly(Color::rgb(0xedf1f5));
+    // The left text takes one line, cut with an ellipsis where it is too long, and keeps 12 pt from the
+    // right one in every script: the same on every page.
+    constexpr double kTextGap = 12;
+    layout::TextStyle leftStyle = style;
+    leftStyle.singleLine = true;
     return layout::box(
-        frame, layout::row({layout::expand(layout::text(left, style, kTextMaxHeight)),
-                            layout::text(right + pagePart(pageNumber, pageCount), style, kTextMaxHeight)},
-                           layout::Align::Center));
+        frame,
+        layout::row({layout::expand(layout::text(left, leftStyle, kTextMaxHeight)), layout::hgap(kTextGap),
+                     layout::text(right + pagePart(pageNumber, pageCount), style, kTextMaxHeight)},
+                    layout::Align::Center));
 }
 
 } // namespace covenly

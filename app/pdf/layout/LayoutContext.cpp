@@ -76,9 +76,14 @@ QByteArray LayoutContext::printable(const QString& text) const {
 std::shared_ptr<const ShapedText> LayoutContext::shaped(const QString& text, const TextStyle& style,
                                                         std::optional<double> width,
                                                         std::optional<double> maxHeight) {
-    ShapeKey key{
-        text,     style.size, int(style.weight), style.letterSpacing, style.lineSpacing, width.value_or(-1),
-        maxHeight};
+    ShapeKey key{text,
+                 style.size,
+                 int(style.weight),
+                 style.letterSpacing,
+                 style.lineSpacing,
+                 style.singleLine,
+                 width.value_or(-1),
+                 maxHeight};
     auto it = shapedTexts_.find(key);
     if (it == shapedTexts_.end())
         it = shapedTexts_.emplace(std::move(key), shapeText(*this, printable(text), style, width, maxHeight))

@@ -40,7 +40,7 @@ public:
 private:
     // Everything of a style that shaping depends on (not the colour), the width or -1, the height limit.
     using ShapeKey =
-        std::tuple<QString, double, int, std::optional<double>, double, double, std::optional<double>>;
+        std::tuple<QString, double, int, std::optional<double>, double, bool, double, std::optional<double>>;
 
     PangoContext* pango_;
     QByteArray families_;

@@ -27,6 +27,8 @@ constexpr qsizetype kWholeBytes = 2048;
 constexpr qsizetype kFirstWindowBytes = 256;
 constexpr qsizetype kLinesPerWindow = 4;
 
+PangoDirection ownDirection(const char* text, int length);
+
 PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, std::optional<double> width,
                        const char* text, int length) {
     PangoLayout* layout = pango_layout_new(ctx.pango());
@@ -52,8 +54,15 @@ PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, std::optional
     pango_attr_list_unref(attrs);
 
     pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing * PANGO_SCALE)));
-    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-    if (width) {
+    // Every text of a document lines up at the left edge of its box, the documents' direction, whatever
+    // its script: the shaper turns "left" into "right" for a paragraph that starts right to left.
+    const bool rightToLeft = ownDirection(text, length) == PANGO_DIRECTION_RTL;
+    pango_layout_set_alignment(layout, rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+    if (width && style.singleLine) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout, -1);
+        pango_layout_set_width(layout, int(std::ceil(*width * PANGO_SCALE)) + 1);
+    } else if (width) {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         // One unit more than asked, so that a width measured from this very text never wraps it.
         pango_layout_set_width(layout, int(std::ceil(*width * PANGO_SCALE)) + 1);

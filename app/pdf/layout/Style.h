@@ -31,6 +31,8 @@ struct TextStyle {
     FontWeight weight = FontWeight::Regular;
     std::optional<double> letterSpacing; // none: the font's own spacing
     double lineSpacing = 0;              // extra space between lines
+    // One line only: a text wider than its width is cut at the end with an ellipsis.
+    bool singleLine = false;
 };
 
 struct Edges {
