@@ -3,6 +3,8 @@
 #include "windows/WindowRect.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -18,12 +20,25 @@ namespace {
 // How long after showing the window a late frame report from the window manager still moves it; after
 // that, geometry changes are the user's.
 constexpr int kFrameSettleMs = 2000;
+// How often the frame is looked at meanwhile. A reparenting window manager reports its frame in a
+// property of its own after the window is mapped, and the toolkit passes no event on when it changes.
+constexpr int kFrameWatchMs = 20;
 
 } // namespace
 
 QRect MainWindow::initialFrame() {
-    return {kInitialWindowOrigin.x, kInitialWindowOrigin.y, kInitialWindowSize.width,
-            kInitialWindowSize.height};
+    const PixelRect wanted{kInitialWindowOrigin.x, kInitialWindowOrigin.y, kInitialWindowSize.width,
+                           kInitialWindowSize.height};
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(wanted.x, wanted.y));
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    PixelRect frame = wanted;
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        frame = FitIntoArea(wanted, PixelRect{area.x(), area.y(), area.width(), area.height()});
+    }
+    return {frame.x, frame.y, frame.width, frame.height};
 }
 
 MainWindow::MainWindow() {
@@ -66,7 +81,20 @@ void MainWindow::reveal(std::unique_ptr<QWidget> root) {
     layout()->activate();
     showNormal();
     if (followFrameMargins_) {
-        QTimer::singleShot(kFrameSettleMs, this, [this] { followFrameMargins_ = false; });
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, &MainWindow::followFrameMargins);
+        watch->start(kFrameWatchMs);
+        QTimer::singleShot(kFrameSettleMs, this, [this, watch] {
+            followFrameMargins_ = false;
+            watch->deleteLater();
+        });
+    }
+}
+
+void MainWindow::followFrameMargins() {
+    if (followFrameMargins_ && windowHandle() != nullptr &&
+        windowHandle()->frameMargins() != placedWithMargins_) {
+        placeAt(initialFrame());
     }
 }
 
@@ -82,19 +110,16 @@ void MainWindow::bringToFront() {
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (followFrameMargins_ && windowHandle() != nullptr) {
-        switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Expose:
-            if (windowHandle()->frameMargins() != placedWithMargins_) {
-                placeAt(initialFrame());
-            }
-            break;
-        default:
-            break;
-        }
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
+        followFrameMargins();
+        break;
+    default:
+        break;
     }
     return handled;
 }

@@ -15,7 +15,8 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The initial outer rectangle in logical pixels, frame included.
+    // The initial outer rectangle in logical pixels, frame included, fitted into the available area of
+    // a screen too small for it.
     static QRect initialFrame();
 
     MainWindow();
@@ -38,6 +39,8 @@ protected:
 
 private:
     void placeAt(const QRect& frame);
+    // Places the window again when the frame's margins differ from those it was placed with.
+    void followFrameMargins();
 
     QWidget* root_ = nullptr;
     // The margins the current client rectangle was computed with. Some window managers report the

@@ -37,4 +37,25 @@ constexpr PixelRect ScaleWindowRect(LogicalPoint origin, LogicalSize size, unsig
                      static_cast<int>(size.width * scale), static_cast<int>(size.height * scale)};
 }
 
+// Fits an outer rectangle into a screen's work area (the screen less its panels), for a screen too small
+// for the initial size: the origin stays where it is while it lies in the area, and the size shrinks to
+// what is left from there to the area's far edges. A rectangle that fits is returned unchanged.
+constexpr PixelRect FitIntoArea(PixelRect rect, PixelRect area) {
+    if (area.width <= 0 || area.height <= 0) {
+        return rect;
+    }
+    const auto fitAxis = [](int& origin, int& length, int areaOrigin, int areaLength) {
+        if (origin < areaOrigin || origin >= areaOrigin + areaLength) {
+            origin = areaOrigin;
+        }
+        const int room = areaOrigin + areaLength - origin;
+        if (length > room) {
+            length = room;
+        }
+    };
+    fitAxis(rect.x, rect.width, area.x, area.width);
+    fitAxis(rect.y, rect.height, area.y, area.height);
+    return rect;
+}
+
 } // namespace covenly

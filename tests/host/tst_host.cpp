@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -19,6 +20,8 @@ class TstHost : public QObject {
 private Q_SLOTS:
     void initialRectangleFollowsDpi_data();
     void initialRectangleFollowsDpi();
+    void initialRectangleFitsTheWorkArea_data();
+    void initialRectangleFitsTheWorkArea();
     void argumentsArriveInOrderAsUtf8();
     void windowOpensAtItsOuterRectangle();
     void windowIsShownOnlyWithTheRootLaidOut();
@@ -43,6 +46,35 @@ void TstHost::initialRectangleFollowsDpi() {
              qPrintable(u"got (%1, %2, %3, %4)"_s.arg(rect.x).arg(rect.y).arg(rect.width).arg(rect.height)));
 }
 
+void TstHost::initialRectangleFitsTheWorkArea_data() {
+    QTest::addColumn<PixelRect>("rect");
+    QTest::addColumn<PixelRect>("area");
+    QTest::addColumn<PixelRect>("expected");
+    const PixelRect initial{10, 10, 1280, 720};
+    QTest::newRow("fits") << initial << PixelRect{0, 0, 1920, 1080} << initial;
+    QTest::newRow("exactly") << initial << PixelRect{0, 0, 1290, 730} << initial;
+    // 1366 x 768 at scale 1.5, with and without a panel along the bottom.
+    QTest::newRow("small screen") << initial << PixelRect{0, 0, 910, 512} << PixelRect{10, 10, 900, 502};
+    QTest::newRow("panel") << initial << PixelRect{0, 0, 910, 480} << PixelRect{10, 10, 900, 470};
+    // A panel over the origin moves the window out from under it.
+    QTest::newRow("panel at the top")
+        << initial << PixelRect{0, 32, 1920, 1048} << PixelRect{10, 32, 1280, 720};
+    QTest::newRow("scaled on a small monitor")
+        << ScaleWindowRect(kInitialWindowOrigin, kInitialWindowSize, 144) << PixelRect{0, 0, 1366, 728}
+        << PixelRect{15, 15, 1351, 713};
+    QTest::newRow("no area known") << initial << PixelRect{} << initial;
+}
+
+void TstHost::initialRectangleFitsTheWorkArea() {
+    QFETCH(PixelRect, rect);
+    QFETCH(PixelRect, area);
+    QFETCH(PixelRect, expected);
+    const PixelRect fitted = FitIntoArea(rect, area);
+    QVERIFY2(fitted == expected,
+             qPrintable(
+                 u"got (%1, %2, %3, %4)"_s.arg(fitted.x).arg(fitted.y).arg(fitted.width).arg(fitted.height)));
+}
+
 void TstHost::argumentsArriveInOrderAsUtf8() {
     const std::vector<std::string> arguments =
         toEntryPointArguments({u"--open"_s, u"Zürich Vertrag.json"_s, u""_s, u"日本"_s});
@@ -59,10 +91,12 @@ void TstHost::windowOpensAtItsOuterRectangle() {
     window.reveal(std::make_unique<QLabel>(u"root"_s));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QCOMPARE(window.frameGeometry(), QRect(10, 10, 1280, 720));
+    // (10, 10) and 1280 x 720, less what does not fit on the test's screen.
+    const QRect expected = QRect(10, 10, 1280, 720) & window.screen()->availableGeometry();
+    QCOMPARE(MainWindow::initialFrame(), expected);
+    QCOMPARE(window.frameGeometry(), expected);
     // The client area is what the frame leaves: the platform's margins are taken into account.
-    QCOMPARE(window.geometry(),
-             QRect(10, 10, 1280, 720).marginsRemoved(window.windowHandle()->frameMargins()));
+    QCOMPARE(window.geometry(), expected.marginsRemoved(window.windowHandle()->frameMargins()));
     QVERIFY(!window.isMaximized());
     QCOMPARE(window.windowState(), Qt::WindowNoState);
     QCOMPARE(window.windowTitle(), u"Mailsift"_s);
