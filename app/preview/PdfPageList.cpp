@@ -39,15 +39,44 @@ double blurredSpan(double x, double length) {
 PdfPageList::PdfPageList(QWidget* parent)
     : QWidget(parent)
     , scrollBar_(new QScrollBar(Qt::Vertical, this)) {
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the pages, and the arrow and page keys scroll them.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(uiText(u"Preview"_s));
     scrollBar_->setSingleStep(40);
     scrollBar_->hide();
-    connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this] {
+        updateSharpPages();
+        update();
+    });
 }
 
 PdfPageList::~PdfPageList() {
-    // Let a pass still running stop at its next page.
+    // Let a pass still running stop at its next page, skip the page renders queued, and close the
+    // documents the rasteriser keeps open for this list.
     latestGeneration_->store(-1);
+    window_->close();
+    releasePreviewDocument(bytes_);
+    if (!shownBytes_.isSharedWith(bytes_)) {
+        releasePreviewDocument(shownBytes_);
+    }
+}
+
+QList<QImage> PdfPageList::pages() const {
+    QList<QImage> shown;
+    shown.reserve(pages_.size());
+    for (const Page& page : pages_) {
+        shown.append(page.sharp.isNull() ? page.thumbnail : page.sharp);
+    }
+    return shown;
+}
+
+bool PdfPageList::isPageSharp(int index) const {
+    return index >= 0 && index < pages_.size() && !pages_.at(index).sharp.isNull();
+}
+
+int PdfPageList::sharpPageCount() const {
+    return static_cast<int>(
+        std::count_if(pages_.begin(), pages_.end(), [](const Page& page) { return !page.sharp.isNull(); }));
 }
 
 void PdfPageList::setPdf(const QByteArray& bytes) {
@@ -87,23 +116,27 @@ double PdfPageList::contentHeight() const {
 
 void PdfPageList::layOut() {
     const int w = layoutWidth();
+    updateScrollRange();
     if (std::abs(w - renderWidth_) > kRerenderThreshold) {
         renderWidth_ = w;
         startPass(w);
     }
-    updateScrollRange();
+    updateSharpPages();
     update();
 }
 
 void PdfPageList::startPass(int width) {
+    // Published before the pass starts, so that it draws sharp what the view shows.
+    publishPageWindow();
     const int generation = ++renderGeneration_;
     latestGeneration_->store(generation);
     std::shared_ptr<std::atomic<int>> latest = latestGeneration_;
     // The watcher is the list's child: its result comes as an event on this thread even when the pass
     // ended before the watcher was set (a one-page file on a busy machine does), so the signals never fire
     // inside setPdf or a resize, and a pass that outlives the list reports to nobody.
+    const double pixelRatio = renderPixelRatio();
     auto* watcher = new QFutureWatcher<std::optional<RenderedPages>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, width, pixelRatio] {
         watcher->deleteLater();
         const QFuture<std::optional<RenderedPages>> pass = watcher->future();
         // A pass that threw (out of memory) is cancelled and has no result.
@@ -111,19 +144,112 @@ void PdfPageList::startPass(int width) {
         if (!pass.isCanceled() && pass.resultCount() > 0) {
             rendered = pass.result();
         }
+        --passesRunning_;
         const bool shown = rendered.has_value() && generation == renderGeneration_;
         if (shown) {
-            // The old images go with the list they were in.
-            pages_ = std::move(rendered->pages);
-            pageAspect_ = rendered->pageAspect;
-            updateScrollRange();
-            update();
+            showPass(generation, width, pixelRatio, std::move(*rendered));
+        }
+        // After a failed pass the pages shown before may want their full-size images.
+        updateSharpPages();
+        if (shown) {
             Q_EMIT pagesReplaced();
         }
         Q_EMIT renderPassEnded(shown);
     });
-    watcher->setFuture(startRenderPass(bytes_, width, renderPixelRatio(),
-                                       [latest, generation] { return latest->load() != generation; }));
+    ++passesRunning_;
+    std::shared_ptr<SharedPageWindow> window = window_;
+    watcher->setFuture(startRenderPass(
+        bytes_, width, pixelRatio, [latest, generation] { return latest->load() != generation; },
+        [window](int index) { return window->isNear(index); }));
+}
+
+void PdfPageList::showPass(int generation, int width, double pixelRatio, RenderedPages&& rendered) {
+    // The old images go with the list they were in.
+    QList<Page> pages;
+    pages.reserve(rendered.pages.size());
+    for (qsizetype i = 0; i < rendered.pages.size(); ++i) {
+        pages.append({std::move(rendered.pages[i]), std::move(rendered.thumbnails[i])});
+    }
+    pages_ = std::move(pages);
+    pageAspect_ = rendered.pageAspect;
+    shownBytes_ = bytes_;
+    shownGeneration_ = generation;
+    shownWidth_ = width;
+    shownRatio_ = pixelRatio;
+    requested_.clear();
+    updateScrollRange();
+    update();
+}
+
+PageRange PdfPageList::pagesWithin(double margin) const {
+    const double view = std::max(1, height());
+    return pagesNear(scrollBar_->value(), view, margin * view, pageAspect_ * layoutWidth(), kPadding,
+                     pages_.isEmpty() ? -1 : pageCount());
+}
+
+void PdfPageList::publishPageWindow() {
+    window_->publish(pagesWithin(kNearViews), pagesWithin(kKeptViews));
+}
+
+void PdfPageList::updateSharpPages() {
+    publishPageWindow();
+    const PageRange near = pagesWithin(kNearViews);
+    const PageRange keep = pagesWithin(kKeptViews);
+    for (int i = 0; i < pageCount(); ++i) {
+        if (!keep.contains(i) && !pages_[i].sharp.isNull()) {
+            pages_[i].sharp = QImage();
+        }
+    }
+    // A pass under way draws the near pages itself; the shown ones would be replaced.
+    if (passesRunning_ > 0 || near.isEmpty() || pages_.isEmpty()) {
+        return;
+    }
+    // The pages in view first, then outwards from them.
+    const PageRange inView = pagesWithin(0);
+    for (int i = inView.first; i <= inView.last; ++i) {
+        requestSharpPage(i);
+    }
+    for (int step = 1; inView.last + step <= near.last || inView.first - step >= near.first; ++step) {
+        if (near.contains(inView.last + step)) {
+            requestSharpPage(inView.last + step);
+        }
+        if (near.contains(inView.first - step)) {
+            requestSharpPage(inView.first - step);
+        }
+    }
+}
+
+void PdfPageList::requestSharpPage(int index) {
+    if (index < 0 || index >= pageCount() || !pages_[index].sharp.isNull() || requested_.contains(index)) {
+        return;
+    }
+    requested_.insert(index);
+    const int generation = shownGeneration_;
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, index] {
+        watcher->deleteLater();
+        if (generation != shownGeneration_) {
+            return; // drawn for pages that have since been replaced
+        }
+        requested_.remove(index);
+        const QFuture<std::optional<QImage>> render = watcher->future();
+        std::optional<QImage> page;
+        if (!render.isCanceled() && render.resultCount() > 0) {
+            page = render.result();
+        }
+        if (!page) {
+            // Skipped as out of reach when its turn came: the view may have come back since.
+            updateSharpPages();
+        } else if (!page->isNull() && index < pageCount() && window_->isKept(index)) {
+            pages_[index].sharp = std::move(*page);
+            update();
+            Q_EMIT pageSharpened(index);
+        }
+        // A page that cannot be drawn keeps its thumbnail.
+    });
+    std::shared_ptr<SharedPageWindow> window = window_;
+    watcher->setFuture(startPageRender(shownBytes_, index, shownWidth_, shownRatio_,
+                                       [window, index] { return window->isKept(index); }));
 }
 
 void PdfPageList::updateScrollRange() {
@@ -192,7 +318,8 @@ void PdfPageList::paintEvent(QPaintEvent* event) {
         }
         painter.drawImage(shadowRect, shadowFor(box.size(), devicePixelRatioF()));
         painter.fillRect(box, Qt::white);
-        painter.drawImage(box, pages_.at(i));
+        const Page& page = pages_.at(i);
+        painter.drawImage(box, page.sharp.isNull() ? page.thumbnail : page.sharp);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "preview/PreviewDocument.h"
 
-#include <QPainter>
 #include <QPdfDocument>
 
 #include <algorithm>
@@ -63,22 +62,48 @@ std::unique_ptr<PreviewDocument> openPdfForPreview(const QByteArray& bytes, qint
     return document;
 }
 
+namespace {
+
+// Lays the rasteriser's straight-alpha pixels over white in place: each channel becomes c x a + (255 - a),
+// rounded as a painter would, and every pixel opaque. Most of a page is blank (alpha 0) or solid ink
+// (alpha 255), so those take the short ways.
+void layOverWhiteInPlace(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0, width = image.width(); x < width; ++x) {
+            const quint32 pixel = line[x];
+            const quint32 alpha = pixel >> 24;
+            if (alpha == 0) {
+                line[x] = 0xffffffffu;
+            } else if (alpha != 255) {
+                const quint32 clear = 255 - alpha;
+                quint32 redBlue = (pixel & 0xff00ffu) * alpha;
+                redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+                quint32 green = ((pixel >> 8) & 0xffu) * alpha;
+                green = (green + (green >> 8) + 0x80u) >> 8;
+                line[x] = 0xff000000u | (redBlue + clear * 0x010001u) | ((green + clear) << 8);
+            }
+        }
+    }
+}
+
+} // namespace
+
 std::optional<QImage> renderPdfPage(PreviewDocument& document, int index, int pixelWidth, int pixelHeight) {
     if (index < 0 || index >= document.pageCount() || pixelWidth < 1 || pixelHeight < 1 ||
         qint64(pixelWidth) * qint64(pixelHeight) > kPreviewMaxPagePixels) {
         return std::nullopt;
     }
     const QSize size(pixelWidth, pixelHeight);
-    // The rasteriser draws onto a transparent bitmap; the page is shown on paper, so lay it over white.
-    const QImage drawn = document.pdf().render(index, size);
-    if (drawn.isNull() || drawn.size() != size) {
+    // The rasteriser draws onto a transparent bitmap of its own making. The page is shown on paper, so
+    // that one bitmap is laid over white where it lies and then read as opaque: one page-sized buffer per
+    // page instead of a second white one to paint it on.
+    QImage page = document.pdf().render(index, size);
+    if (page.isNull() || page.size() != size || page.format() != QImage::Format_ARGB32) {
         return std::nullopt;
     }
-    QImage page(size, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.drawImage(0, 0, drawn);
-    painter.end();
+    layOverWhiteInPlace(page);
+    page.reinterpretAsFormat(QImage::Format_RGB32);
     return page;
 }
 

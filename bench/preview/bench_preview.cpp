@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPdfDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,17 @@ void BM_RenderA4PageAt1520(benchmark::State& state) {
     state.counters["height"] = pixels.height();
 }
 BENCHMARK(BM_RenderA4PageAt1520)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+// The rasteriser's own share of the above: its bitmap, still transparent, as it hands it over.
+void BM_RasteriserAloneAt1520(benchmark::State& state) {
+    auto document = openPdfForPreview(samplePdf(), kPreviewMaxBytes);
+    const QSize pixels = pagePixelSize(760, 2, document->pagePointSize(0));
+    for (auto _ : state) {
+        QImage drawn = document->pdf().render(0, pixels);
+        benchmark::DoNotOptimize(drawn);
+    }
+}
+BENCHMARK(BM_RasteriserAloneAt1520)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
 void BM_SamplePassAt760x2(benchmark::State& state) {
     int pages = 0;

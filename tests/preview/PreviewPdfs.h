@@ -22,6 +22,24 @@ inline QByteArray samplePdf() {
     return bytes;
 }
 
+// The sample with its 40 sections each about a page long: over 30 pages from the real builder.
+inline QByteArray longContractPdf() {
+    static const QByteArray bytes = [] {
+        ContractRecord record = sampleContract();
+        record.clauses.clear();
+        for (int i = 0; i < 40; ++i) {
+            QString body;
+            while (body.size() < 4000) {
+                body += QStringLiteral("Section %1 sets out what each party delivers and when it is due. ")
+                            .arg(i + 1);
+            }
+            record.clauses.append({QStringLiteral("Section heading %1").arg(i + 1), body});
+        }
+        return renderContractPdf(record, loadPdfFonts().result());
+    }();
+    return bytes;
+}
+
 // A PDF of `pages` A4 pages, each with its number written on it.
 inline QByteArray writtenPdf(int pages) {
     QBuffer buffer;

@@ -3,6 +3,7 @@
 #include "editor/PreviewPage.h"
 #include "l10n/UiText.h"
 #include "preview/PdfPageList.h"
+#include "preview/PreviewDocument.h"
 #include "preview/PreviewPane.h"
 #include "preview/RenderPass.h"
 #include "shell/AppState.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +174,67 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents();
         ShownList next(600, testpdfs::writtenPdf(1));
         QCOMPARE(next.list->pages().size(), 1);
+    }
+
+    // Paging down through a long agreement: every page in view shows its own full-size image once it has
+    // been drawn (not the thumbnail it had before), and only the pages near the view are held at full
+    // size, so memory does not grow with the pages passed.
+    void scrollingShowsEveryPageWhileHoldingFew() {
+        const QByteArray bytes = testpdfs::longContractPdf();
+        ShownList shown(800, bytes);
+        PdfPageList& list = *shown.list;
+        QVERIFY(list.pageCount() > 30);
+        auto document = openPdfForPreview(bytes, kPreviewMaxBytes);
+        QVERIFY(document);
+        QSet<int> seen;
+        QScrollBar* bar = list.scrollBar();
+        for (;;) {
+            QList<int> inView;
+            for (int i = 0; i < list.pageCount(); ++i) {
+                if (list.pageBox(i).intersects(QRectF(list.rect()))) {
+                    inView.append(i);
+                }
+            }
+            QVERIFY(!inView.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                std::all_of(inView.begin(), inView.end(), [&](int i) { return list.isPageSharp(i); }), 30000);
+            QVERIFY2(list.sharpPageCount() <= 8, qPrintable(QString::number(list.sharpPageCount())));
+            const QImage screen = list.grab().toImage();
+            for (int i : inView) {
+                const QImage page = list.pages().at(i);
+                const std::optional<QImage> expected =
+                    renderPdfPage(*document, i, page.width(), page.height());
+                QVERIFY(expected);
+                QCOMPARE(page, *expected);
+                const QRectF box = list.pageBox(i);
+                // The painted box against the page's own pixels: stretched by a fraction of a pixel at most,
+                // so all but a few pixels at letter edges match (0.2 %); a stretched thumbnail is off at 3 %.
+                int compared = 0;
+                int off = 0;
+                for (int y = std::max(0, int(box.top()) + 1);
+                     y < std::min(screen.height(), int(box.bottom())); y += 2) {
+                    for (int x = int(box.left()) + 1; x < int(box.right()); x += 2) {
+                        const QRgb want =
+                            expected->pixel(int((x + 0.5 - box.left()) * page.width() / box.width()),
+                                            int((y + 0.5 - box.top()) * page.height() / box.height()));
+                        const QRgb got = screen.pixel(x, y);
+                        ++compared;
+                        off += qAbs(qGray(want) - qGray(got)) > 64 ? 1 : 0;
+                    }
+                }
+                QVERIFY2(compared == 0 || off * 100 < compared,
+                         qPrintable(u"page %1: %2 of %3 pixels off"_s.arg(i).arg(off).arg(compared)));
+                seen.insert(i);
+            }
+            if (bar->value() >= bar->maximum()) {
+                break;
+            }
+            bar->setValue(bar->value() + bar->pageStep() / 2);
+        }
+        QCOMPARE(seen.size(), list.pageCount());
+        // The first pages, far behind, went back to their thumbnails.
+        QVERIFY(!list.isPageSharp(0));
+        QCOMPARE(list.pages().at(0).width(), 760 / 4);
     }
 
     void paneFollowsTheState() {

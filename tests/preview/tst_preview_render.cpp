@@ -1,10 +1,13 @@
 #include "PreviewPdfs.h"
 
+#include "preview/PageWindow.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewDocument.h"
 #include "preview/RenderPass.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPdfDocument>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -92,6 +95,36 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(paper->pixel(150, 212)), 255);
     }
 
+    // The page is the rasteriser's drawing laid over white as a painter would, within rounding, also
+    // at the soft edges of the letters.
+    void inkBlendsWithThePaperAsAPainterWould() {
+        auto document = openPdfForPreview(testpdfs::samplePdf(), kPreviewMaxBytes);
+        QVERIFY(document);
+        const QSize pixels(600, 849);
+        const QImage drawn = document->pdf().render(0, pixels);
+        QImage expected(pixels, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, drawn);
+        const std::optional<QImage> page = renderPdfPage(*document, 0, pixels.width(), pixels.height());
+        QVERIFY(page);
+        QCOMPARE(page->format(), QImage::Format_RGB32);
+        int softEdges = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                const QRgb got = page->pixel(x, y);
+                const int alpha = qAlpha(drawn.pixel(x, y));
+                softEdges += alpha > 0 && alpha < 255 ? 1 : 0;
+                if (qAbs(qRed(got) - qRed(want)) > 1 || qAbs(qGreen(got) - qGreen(want)) > 1 ||
+                    qAbs(qBlue(got) - qBlue(want)) > 1 || qAlpha(got) != 255) {
+                    QFAIL(qPrintable(
+                        u"pixel %1,%2: %3 instead of %4"_s.arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16)));
+                }
+            }
+        }
+        QVERIFY2(softEdges > 1000, "the drawing has no soft edges to compare");
+    }
+
     void pixelSizes_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<double>("ratio");
@@ -108,6 +141,29 @@ private Q_SLOTS:
         QFETCH(double, ratio);
         QFETCH(QSizeF, points);
         QTEST(pagePixelSize(width, ratio, points), "pixels");
+    }
+
+    // Pages 100 high with 10 between (page i from 10 + 110 i): which come within the margin of the view.
+    void pagesNearTheView_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("top, no margin") << 0.0 << 0.0 << 10 << 0 << 1;
+        QTest::newRow("top, a view of margin") << 0.0 << 150.0 << 10 << 0 << 2;
+        QTest::newRow("middle") << 500.0 << 150.0 << 10 << 3 << 7;
+        QTest::newRow("view's edge on a page's edge") << 110.0 << 0.0 << 10 << 1 << 2;
+        QTest::newRow("past the last page") << 1000.0 << 150.0 << 10 << 7 << 9;
+        QTest::newRow("count not known yet") << 0.0 << 150.0 << -1 << 0 << 2;
+    }
+    void pagesNearTheView() {
+        QFETCH(double, top);
+        QFETCH(double, margin);
+        QFETCH(int, count);
+        const PageRange range = pagesNear(top, 150, margin, 100, 10, count);
+        QTEST(range.first, "first");
+        QTEST(range.last, "last");
     }
 
     void outdatedPassStops() {
