@@ -1,7 +1,6 @@
 #include "pdf/layout/RichText.h"
 
 #include "pdf/layout/LayoutContext.h"
-#include "pdf/layout/PrintableText.h"
 
 #include <pango/pangocairo.h>
 
@@ -103,7 +102,7 @@ Size RichText::layout(LayoutContext& ctx, double maxWidth) {
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     for (const TextRun& run : runs_) {
         const guint start = guint(utf8.size());
-        utf8 += printableUtf8(run.text);
+        utf8 += ctx.printable(run.text);
         const guint end = guint(utf8.size());
         if (start == end)
             continue;

@@ -1,7 +1,6 @@
 #include "pdf/layout/Text.h"
 
 #include "pdf/layout/LayoutContext.h"
-#include "pdf/layout/PrintableText.h"
 
 #include <pango/pangocairo.h>
 
@@ -32,6 +31,10 @@ Size Text::layout(LayoutContext& ctx, double maxWidth) {
         shaped_ = ctx.shaped(text_, style_, std::max(0.0, maxWidth), maxHeight_);
         begin_ = 0;
         end_ = shaped_->lines.size();
+        // The link's place in the shaped bytes, after the same replacements the shaped text had.
+        if (link)
+            linkBytes_ = {int(ctx.printable(text_.left(link->from)).size()),
+                          int(ctx.printable(text_.left(link->from + link->length)).size())};
     }
     return rangeSize();
 }
@@ -74,8 +77,7 @@ void Text::paint(cairo_t* cr, double x, double y) const {
 void Text::paintLink(cairo_t* cr, double x, double y) const {
     if (shaped_->layouts.size() != 1 || link->uri.isEmpty())
         return;
-    const int from = int(printableUtf8(text_.left(link->from)).size());
-    const int to = int(printableUtf8(text_.left(link->from + link->length)).size());
+    const auto [from, to] = linkBytes_;
     const double top = shaped_->lines[begin_].top;
     QStringList rects;
     for (size_t i = begin_; i < end_; ++i) {
@@ -130,6 +132,7 @@ Split Text::divideAt(size_t cut) const {
         t->end_ = e;
         t->slice_ = true;
         t->link = link;
+        t->linkBytes_ = linkBytes_;
         return t;
     };
     Split result;

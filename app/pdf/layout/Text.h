@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace covenly::layout {
 
 // A paragraph of text, wrapped at word boundaries (inside a word only when a word is wider than the
@@ -53,6 +55,7 @@ private:
     size_t begin_ = 0;
     size_t end_ = 0;
     bool slice_ = false;
+    std::pair<int, int> linkBytes_; // the linked characters' byte range in the shaped text
 };
 
 inline NodePtr text(QString s, TextStyle style, std::optional<double> maxHeight = std::nullopt) {
