@@ -74,6 +74,7 @@ EditorForm::EditorForm(AppState& state, bool wide, QWidget* parent)
     layout_->addWidget(feedback_);
     versions_ = new VersionsCard(state_, column_);
     layout_->addWidget(versions_);
+    connect(versions_, &VersionsCard::compareRequested, this, &EditorForm::compareRequested);
     style_ = new StyleCard(state_, column_);
     layout_->addWidget(style_);
 

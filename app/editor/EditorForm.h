@@ -52,6 +52,8 @@ public:
 Q_SIGNALS:
     // "Preview" in the action area (narrow layout).
     void previewRequested();
+    // "Compare" on a version row.
+    void compareRequested(qsizetype versionIndex);
 
 private:
     void buildActionArea();

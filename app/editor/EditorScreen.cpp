@@ -74,28 +74,6 @@ void collectFocusChain(QWidget* widget, QList<QWidget*>& out) {
     }
 }
 
-// Closes the preview page when the window grows wide enough to show the preview beside the form.
-class PreviewPageCloser : public QObject {
-public:
-    explicit PreviewPageCloser(PreviewPageStack* stack)
-        : QObject(stack)
-        , stack_(stack) {
-        stack->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == stack_ && event->type() == QEvent::Resize && stack_->isPreviewOpen() &&
-            EditorScreen::isWideWidth(stack_->width())) {
-            stack_->closePreview();
-        }
-        return false;
-    }
-
-private:
-    PreviewPageStack* stack_;
-};
-
 } // namespace
 
 EditorScreen::EditorScreen(AppState& state, QWidget* parent)
@@ -222,7 +200,6 @@ QWidget* createEditorHome(AppState& state, QWidget* parent) {
     auto* stack = new PreviewPageStack(state, editor, parent);
     stack->setObjectName(u"homeScreen"_s);
     QObject::connect(editor, &EditorScreen::previewRequested, stack, &PreviewPageStack::openPreview);
-    new PreviewPageCloser(stack);
     return stack;
 }
 

@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     // "Preview" in the narrow layout.
     void previewRequested();
+    // "Compare" on a version row.
+    void compareRequested(qsizetype versionIndex);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -65,6 +65,29 @@ void PreviewPageStack::openPreview() {
     Q_EMIT previewOpened();
 }
 
+void PreviewPageStack::openCompare(qsizetype versionIndex) {
+    if (versionIndex < 0 || versionIndex >= state_.currentContract.versions.size())
+        return;
+    closeCompare();
+    compare_ = new ComparePage(state_, versionIndex, this);
+    connect(compare_, &ComparePage::backRequested, this, &PreviewPageStack::closeCompare);
+    addWidget(compare_);
+    setCurrentWidget(compare_);
+    compare_->backButton()->setFocus();
+}
+
+void PreviewPageStack::closeCompare() {
+    if (!compare_)
+        return;
+    ComparePage* page = compare_;
+    compare_ = nullptr;
+    setCurrentWidget(page_ ? static_cast<QWidget*>(page_) : editor_);
+    removeWidget(page);
+    // The back button that asked for this is still on the stack of calls.
+    page->hide();
+    page->deleteLater();
+}
+
 void PreviewPageStack::closePreview() {
     if (!page_) {
         return;

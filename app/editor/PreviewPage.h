@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ComparePage.h"
 #include "shell/AppState.h"
 
 #include <QPointer>
@@ -48,6 +49,12 @@ public:
     void closePreview();
     bool isPreviewOpen() const { return page_ != nullptr; }
     PreviewPage* previewPage() const { return page_; }
+
+    // The compare page of the draft's version at versionIndex with the working draft, over the editor
+    // (or over the preview page); going back deletes it.
+    void openCompare(qsizetype versionIndex);
+    void closeCompare();
+    ComparePage* comparePage() const { return compare_; }
     QWidget* editor() const { return editor_; }
 
 Q_SIGNALS:
@@ -58,6 +65,7 @@ private:
     AppState& state_;
     QWidget* editor_;
     QPointer<PreviewPage> page_;
+    QPointer<ComparePage> compare_;
 };
 
 } // namespace covenly

@@ -105,6 +105,11 @@ void VersionsCard::rebuildRows() {
         open->setObjectName(u"openVersion"_s);
         connect(open, &QPushButton::clicked, this, [this, version] { state().openVersion(version); });
         line->addWidget(open, 0, Qt::AlignVCenter);
+        auto* compare = new Button(uiText(u"Compare"_s), ButtonKind::Text, QString(), row);
+        compare->setObjectName(u"compareVersion"_s);
+        compare->setAccessibleDescription(version.label);
+        connect(compare, &QPushButton::clicked, this, [this, i] { Q_EMIT compareRequested(i); });
+        line->addWidget(compare, 0, Qt::AlignVCenter);
         layout->addWidget(row);
     }
     rows_->setVisible(!versions.isEmpty());

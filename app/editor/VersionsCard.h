@@ -26,6 +26,10 @@ public:
     // its note, or "No version note.".
     static QString rowSubtitle(const SavedVersion& version);
 
+Q_SIGNALS:
+    // "Compare" on a version row: the index of the version in the record's list.
+    void compareRequested(qsizetype versionIndex);
+
 protected:
     void buildInputs(QWidget* host, QVBoxLayout* layout) override;
     void updateFromState() override;

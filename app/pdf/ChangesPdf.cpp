@@ -48,9 +48,14 @@ struct Look {
                    layout::FontWeight weight = layout::FontWeight::Regular) const {
         std::vector<TextRun> runs;
         for (const TextSpan& span : text) {
-            TextRun r = run(span, same);
+            // The space after the last marked word is left undecorated.
+            const QString words = span.kind == TextSpan::Kind::Same ? span.text : span.text.trimmed();
+            TextRun r = run({span.kind, words}, same);
             r.weight = weight;
             runs.push_back(std::move(r));
+            if (words.size() < span.text.size())
+                runs.push_back({span.text.mid(span.text.indexOf(words) + words.size()), same, weight,
+                                TextDecoration::None});
         }
         return layout::richText(std::move(runs),
                                 themeStyle(size, TextOptions().color(same).lineHeight(1.45)));

@@ -20,9 +20,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace covenly;
 using namespace covenly::editortest;
@@ -293,9 +295,18 @@ void TstEditorScreen::previewButtonOpensThePreviewPage() {
     QVERIFY(preview);
     preview->click();
     QVERIFY(stack->isPreviewOpen());
-    // Wide enough for the preview beside the form: back to the editor, which shows it there.
-    home->resize(1280, 720);
+    // The page stays open across the breakpoint, both ways, until the user goes back.
+    QPointer<PreviewPage> page = stack->previewPage();
+    for (const int width : {1280, 900, 1280}) {
+        home->resize(width, 720);
+        QTRY_COMPARE(page->width(), width);
+        QVERIFY(stack->isPreviewOpen());
+        QCOMPARE(stack->currentWidget(), page.data());
+    }
+    // Back in the wide editor, the preview stands beside the form.
+    page->backButton()->click();
     QTRY_VERIFY(!stack->isPreviewOpen());
+    QCOMPARE(stack->currentWidget(), stack->editor());
     QTRY_VERIFY(editor->isWide());
     QVERIFY(editor->previewPane());
     state.autosaveTimer.stop();

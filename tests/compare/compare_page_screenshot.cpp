@@ -1,0 +1,77 @@
+// Draws the compare page of the sample's Version 1 against its working draft into a PNG file, in the
+// theme and language named on the command line: compare_page_screenshot <file.png> light|dark [LANG].
+
+#include "CompareFixture.h"
+
+#include "editor/ComparePage.h"
+#include "l10n/UiText.h"
+#include "shell/AppState.h"
+#include "shell/Theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace covenly;
+
+namespace {
+
+// The language's catalogue from the source tree as the text lookup.
+void useCatalogue(const QString& code) {
+    QFile file(QStringLiteral(COVENLY_SOURCE_DIR "/assets/l10n/") + code + u".json"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto json = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+    auto catalogue = std::make_shared<QHash<QString, QString>>();
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_string())
+            catalogue->insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+    }
+    setTextLookup([catalogue](const QString& english, const TextParams& params) {
+        return fillPlaceholders(catalogue->value(english, english), params);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: compare_page_screenshot <file.png> light|dark [LANG]\n");
+        return 2;
+    }
+    const QString language = argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"en"_s;
+    if (language != u"en"_s) {
+        useCatalogue(language);
+        QLocale::setDefault(QLocale(language));
+        if (language == u"ar"_s || language == u"ur"_s)
+            QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    registerInterfaceFonts();
+    applyTheme(app, qstrcmp(argv[2], "dark") == 0);
+
+    AppState state;
+    state.currentContract = editortest::draftWithVersion();
+    state.currentContract.feedback[0].status = u"Resolved"_s;
+    ComparePage page(state, 0);
+    page.resize(760, 900);
+    page.show();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    page.backButton()->clearFocus();
+    const bool saved = page.grab().save(QString::fromLocal8Bit(argv[1]));
+    state.autosaveTimer.stop();
+    state.previewTimer.stop();
+    return saved ? 0 : 1;
+}

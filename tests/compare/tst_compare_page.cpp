@@ -1,0 +1,101 @@
+#include "CompareFixture.h"
+#include "editor/EditorTestSupport.h"
+
+#include "editor/ComparePage.h"
+#include "editor/EditorForm.h"
+#include "editor/EditorScreen.h"
+#include "editor/PreviewPage.h"
+#include "editor/VersionsCard.h"
+#include "widgets/OutlinedDropDown.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace covenly;
+using namespace covenly::editortest;
+
+class TstComparePage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        prepare();
+        clearStore();
+    }
+
+    void opensFromAVersionRowAndReadsTheSummary() {
+        AppState state;
+        state.currentContract = draftWithVersion();
+        ++state.revision;
+        state.notify();
+        std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
+        home->resize(900, 720);
+        home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+        auto* stack = qobject_cast<PreviewPageStack*>(home.get());
+        auto* editor = qobject_cast<EditorScreen*>(stack->editor());
+        QWidget* rows = editor->form()->versionsCard()->versionRows();
+        auto* compare = find<QPushButton>(rows, u"compareVersion"_s);
+        QVERIFY(compare);
+        QCOMPARE(compare->text(), u"Compare"_s);
+        QCOMPARE(compare->accessibleDescription(), u"Version 1"_s);
+        compare->click();
+
+        ComparePage* page = stack->comparePage();
+        QVERIFY(page);
+        QCOMPARE(stack->currentWidget(), page);
+        QCOMPARE(page->summary()->text(), u"1 section changed, 1 section added; 1 field changed"_s);
+        QCOMPARE(page->fromChoice()->currentText(), u"Version 1"_s);
+        QCOMPARE(page->toChoice()->currentText(), u"Working draft"_s);
+
+        // Each change is one item for the keyboard and the screen reader; its marks are both a colour and a
+        // line through or under the words.
+        QStringList names;
+        QString described;
+        for (QWidget* item : page->changeList()->findChildren<QWidget*>(u"compareItem"_s)) {
+            QVERIFY(item->focusPolicy() & Qt::TabFocus);
+            names << item->accessibleName();
+            described += item->accessibleDescription() + u'\n';
+        }
+        QCOMPARE(names, (QStringList{u"Changed: Party B (client) \u00b7 Email"_s, u"Changed: 1. Services & Scope"_s,
+                                     u"Added: 8. inserted: Hosting"_s}));
+        QVERIFY2(described.contains(u"Payment is due within deleted: thirty inserted: forty-five days"_s),
+                 qPrintable(described));
+        QString html;
+        for (QLabel* label : page->changeList()->findChildren<QLabel*>(u"changeText"_s))
+            html += label->text();
+        QVERIFY(html.contains(u"text-decoration:line-through;\">thirty"_s));
+        QVERIFY(html.contains(u"text-decoration:underline;\">forty-five"_s));
+
+        // Tab from the back button reaches the changes.
+        QCOMPARE(QApplication::focusWidget(), page->backButton());
+        QWidget* reached = nullptr;
+        for (int i = 0; i < 12 && !reached; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget()->objectName() == u"compareItem"_s)
+                reached = QApplication::focusWidget();
+        }
+        QVERIFY(reached);
+
+        // The draft against itself is the same.
+        page->fromChoice()->setCurrentIndex(0);
+        Q_EMIT page->fromChoice()->activated(0);
+        QCOMPARE(page->summary()->text(), u"No differences."_s);
+        QVERIFY(page->changeList()->findChildren<QWidget*>(u"compareItem"_s).size() <= 3); // old ones deleted later
+        QTRY_COMPARE(page->changeList()->findChildren<QWidget*>(u"compareItem"_s).size(), 0);
+
+        // Escape goes back to the editor, which is as it was.
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_VERIFY(!stack->comparePage());
+        QCOMPARE(stack->currentWidget(), editor);
+        state.autosaveTimer.stop();
+        state.previewTimer.stop();
+    }
+};
+
+QTEST_MAIN(TstComparePage)
+#include "tst_compare_page.moc"
