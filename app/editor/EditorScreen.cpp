@@ -93,6 +93,7 @@ EditorScreen::EditorScreen(AppState& state, QWidget* parent)
     body_->setSpacing(0);
     form_ = new EditorForm(state_, wide_, this);
     connect(form_, &EditorForm::previewRequested, this, &EditorScreen::previewRequested);
+    connect(form_, &EditorForm::compareRequested, this, &EditorScreen::compareRequested);
     body_->addWidget(form_);
     divider_ = new Divider(this);
     body_->addWidget(divider_);
@@ -200,6 +201,7 @@ QWidget* createEditorHome(AppState& state, QWidget* parent) {
     auto* stack = new PreviewPageStack(state, editor, parent);
     stack->setObjectName(u"homeScreen"_s);
     QObject::connect(editor, &EditorScreen::previewRequested, stack, &PreviewPageStack::openPreview);
+    QObject::connect(editor, &EditorScreen::compareRequested, stack, &PreviewPageStack::openCompare);
     return stack;
 }
 
