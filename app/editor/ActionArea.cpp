@@ -1,8 +1,10 @@
 #include "editor/ActionArea.h"
 
+#include "editor/EditorShortcuts.h"
 #include "l10n/UiText.h"
 #include "shell/NoticeBox.h"
 #include "widgets/Buttons.h"
+#include "widgets/ShortcutToolTip.h"
 #include "widgets/TextRole.h"
 
 #include <QBoxLayout>
@@ -43,6 +45,7 @@ ActionArea::ActionArea(AppState& state, bool narrow, QWidget* parent)
             state_.exportContractPdf(screen());
         }
     });
+    exportContract_->setToolTip(shortcutToolTip(exportContract_->text(), editorkeys::exportContract()));
     column->addWidget(exportContract_);
 
     exportReviewLog_ = new Button(u"Export review log"_s, ButtonKind::Outlined, u"checklist"_s, this);
@@ -51,6 +54,7 @@ ActionArea::ActionArea(AppState& state, bool narrow, QWidget* parent)
             state_.exportReviewLog(screen());
         }
     });
+    exportReviewLog_->setToolTip(shortcutToolTip(exportReviewLog_->text(), editorkeys::exportReviewLog()));
     column->addWidget(exportReviewLog_);
 
     footer_ = makeLabel(uiText(u"Contracts are made on this device and never uploaded."_s),

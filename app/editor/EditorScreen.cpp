@@ -1,19 +1,25 @@
 #include "editor/EditorScreen.h"
 
+#include "editor/ActionArea.h"
 #include "editor/EditorForm.h"
+#include "editor/EditorShortcuts.h"
+#include "editor/HelpWindow.h"
 #include "editor/PreviewPage.h"
 #include "editor/SavedContractsPanel.h"
 #include "editor/TransientNoticeView.h"
 #include "l10n/UiText.h"
+#include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
 #include "shell/HeaderBar.h"
 #include "shell/Theme.h"
 #include "widgets/BottomSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -99,17 +105,17 @@ EditorScreen::EditorScreen(AppState& state, QWidget* parent)
     body_->addWidget(divider_);
     column->addLayout(body_, 1);
 
-    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(saveKey, &QShortcut::activated, this, &EditorScreen::save);
-    auto* newKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
-    connect(newKey, &QShortcut::activated, this, &EditorScreen::startNew);
+    header_->setHelpAction(
+        {uiText(u"Help"_s), [this] { openHelp(); }, u"info"_s, u"Help"_s, editorkeys::help()});
+    bindShortcuts();
     // The messages of New, Sample, Open, Duplicate and opening a version, with their Undo.
     notices_ = new TransientNoticeView(state_, this);
 
     applyWidth(-1);
     // Registered after the cards, so that it runs once they have built their new inputs.
     listener_.emplace(state_, [this] {
-        if (state_.revision != orderedRevision_) {
+        // New inputs, or the preview's pages shown for the first time.
+        if (state_.revision != orderedRevision_ || (pane_ && pane_->pageList() != orderedPages_)) {
             orderFocusChain();
         }
     });
@@ -126,10 +132,56 @@ QList<TopAction> EditorScreen::topActions() {
     // The descriptions are the "More" menu's rows and are shown as built.
     return {
         {uiText(u"Sample"_s), [this] { state_.loadSample(); }, {}, u"Load sample"_s},
-        {uiText(u"New"_s), [this] { startNew(); }, u"note_add"_s, u"New contract"_s},
-        {uiText(u"Save"_s), [this] { save(); }, u"save"_s, u"Save on this device"_s},
-        {uiText(u"Saved"_s), [this] { openSavedContracts(); }, u"history"_s, u"Saved contracts"_s},
+        {uiText(u"New"_s), [this] { startNew(); }, u"note_add"_s, u"New contract"_s,
+         editorkeys::newContract()},
+        {uiText(u"Save"_s), [this] { save(); }, u"save"_s, u"Save on this device"_s, editorkeys::save()},
+        {uiText(u"Saved"_s), [this] { openSavedContracts(); }, u"history"_s, u"Saved contracts"_s,
+         editorkeys::savedContracts()},
     };
+}
+
+void EditorScreen::bindShortcuts() {
+    const std::pair<QKeySequence, std::function<void()>> bindings[] = {
+        {editorkeys::save(), [this] { save(); }},
+        {editorkeys::newContract(), [this] { startNew(); }},
+        {editorkeys::savedContracts(), [this] { openSavedContracts(); }},
+        {editorkeys::exportContract(), [this] { pressExportButton(false); }},
+        {editorkeys::exportReviewLog(), [this] { pressExportButton(true); }},
+        {editorkeys::quit(), [this] { quit(); }},
+        {editorkeys::help(), [this] { openHelp(); }},
+    };
+    for (const auto& [keys, run] : bindings) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, run);
+    }
+}
+
+void EditorScreen::pressExportButton(bool reviewLog) {
+    ActionArea* area = form_->actionArea();
+    if (sheet_ || !area) {
+        return;
+    }
+    QPushButton* button = reviewLog ? area->exportReviewLogButton() : area->exportContractButton();
+    button->click(); // does nothing while the button is disabled
+}
+
+void EditorScreen::quit() {
+    window()->close();
+}
+
+HelpWindow* EditorScreen::helpWindow() const {
+    return help_;
+}
+
+HelpWindow* EditorScreen::openHelp() {
+    if (!help_) {
+        help_ = new HelpWindow(this);
+        help_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return help_;
 }
 
 void EditorScreen::save() {
@@ -187,8 +239,34 @@ void EditorScreen::applyWidth(int width) {
     }
 }
 
+bool EditorScreen::focusNextPrevChild(bool next) {
+    QList<QWidget*> chain;
+    collectFocusChain(this, chain);
+    QList<QWidget*> stops;
+    for (QWidget* w : chain) {
+        if (w->isVisible() && w->isEnabled()) {
+            stops.append(w);
+        }
+    }
+    // The window's own chain also holds what lies outside the screen (and replaced inputs on their way
+    // out), so the ends of the screen's chain are joined here.
+    QWidget* focus = QApplication::focusWidget();
+    if (!stops.isEmpty() && focus) {
+        if (next && focus == stops.last()) {
+            stops.first()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (!next && focus == stops.first()) {
+            stops.last()->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void EditorScreen::orderFocusChain() {
     orderedRevision_ = state_.revision;
+    orderedPages_ = pane_ ? pane_->pageList() : nullptr;
     QList<QWidget*> chain;
     collectFocusChain(this, chain);
     for (qsizetype i = 1; i < chain.size(); ++i) {

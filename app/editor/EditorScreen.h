@@ -17,6 +17,7 @@ namespace covenly {
 
 class EditorForm;
 class HeaderBar;
+class HelpWindow;
 class PreviewPane;
 class TransientNoticeView;
 
@@ -49,6 +50,9 @@ public:
     BottomSheet* openSavedContracts();
     BottomSheet* savedContractsSheet() const { return sheet_; }
     TransientNoticeView* notices() const { return notices_; }
+    // The help window (F1, or the header's help button); opened once, raised when asked again.
+    HelpWindow* openHelp();
+    HelpWindow* helpWindow() const;
 
 Q_SIGNALS:
     // "Preview" in the narrow layout.
@@ -58,11 +62,18 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Tab past the last control comes back to the header's first one, Shift+Tab the other way.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void applyWidth(int width);
     void save();
     void startNew();
+    void bindShortcuts();
+    // The export buttons' own path, so a disabled button (an export running) ignores the keys too.
+    void pressExportButton(bool reviewLog);
+    // Closes the window as its close button would: the host writes the pending draft before it ends.
+    void quit();
     // Tab follows the reading order of the screen, also after inputs were built anew.
     void orderFocusChain();
 
@@ -74,8 +85,10 @@ private:
     QHBoxLayout* body_;
     PreviewPane* pane_ = nullptr;
     QPointer<BottomSheet> sheet_;
+    QPointer<HelpWindow> help_;
     TransientNoticeView* notices_;
     int orderedRevision_ = -1;
+    QWidget* orderedPages_ = nullptr; // compared only, never used
     std::optional<AppStateListener> listener_;
 };
 

@@ -1,12 +1,13 @@
 #include "editor/StyleCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "widgets/WrapRowLayout.h"
 #include "l10n/UiText.h"
 #include "model/TextRules.h"
 #include "shell/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/SegmentedControl.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -62,7 +63,9 @@ AccentSwatch::AccentSwatch(const QString& hex, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kSize, kSize);
-    // Announced as built, with the colour's own text.
+    // Announced as built, with the colour's own text, as one of a set of choices (before the name is
+    // set: that already looks the button's interface up).
+    presentAsRadioItem(this);
     setAccessibleName(u"Accent colour "_s + hex);
     setToolTip(hex);
 }
@@ -127,6 +130,7 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     }
     auto* templates = new SegmentedControl(labels, current, host);
     templates->setObjectName(identity(u"tpl"_s));
+    templates->setAccessibleName(uiText(u"Template"_s));
     connect(templates, &SegmentedControl::activated, this, [this](int index) {
         state().currentContract.templateName = templateChoices().value(index).value;
         state().scheduleSave();

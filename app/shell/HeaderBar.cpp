@@ -6,6 +6,7 @@
 #include "shell/Theme.h"
 #include "update/UpdateBadge.h"
 #include "widgets/Buttons.h"
+#include "widgets/ShortcutToolTip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -48,6 +49,10 @@ HeaderBar::HeaderBar(QList<TopAction> actions, bool wide, QWidget* parent)
         } else {
             button = new IconButton(action.iconName, action.label, this);
         }
+        // The name stays the label; the tooltip adds the keys.
+        if (!action.shortcut.isEmpty()) {
+            button->setToolTip(shortcutToolTip(action.label, action.shortcut));
+        }
         button->setObjectName(u"headerAction-"_s + QString::number(i));
         connect(button, &QAbstractButton::clicked, this, [callback = action.callback] {
             if (callback) {
@@ -86,6 +91,35 @@ void HeaderBar::setWide(bool wide) {
     if (more_) {
         more_->setVisible(!wide_);
     }
+    if (help_) {
+        help_->setVisible(wide_ || !more_);
+    }
+}
+
+void HeaderBar::setHelpAction(const TopAction& action) {
+    if (help_) {
+        return;
+    }
+    help_ = new IconButton(action.iconName, action.label, this);
+    help_->setObjectName(u"headerHelp"_s);
+    help_->setToolTip(shortcutToolTip(action.label, action.shortcut));
+    connect(help_, &QAbstractButton::clicked, this, [callback = action.callback] {
+        if (callback) {
+            callback();
+        }
+    });
+    row_->insertWidget(row_->indexOf(badge_), help_, 0, Qt::AlignVCenter);
+    if (moreMenu_) {
+        moreMenu_->addSeparator();
+        QAction* item = moreMenu_->addAction(action.label);
+        item->setObjectName(u"headerMoreHelp"_s);
+        connect(item, &QAction::triggered, this, [callback = action.callback] {
+            if (callback) {
+                callback();
+            }
+        });
+    }
+    setWide(wide_);
 }
 
 void HeaderBar::applyEdgeMargins() {

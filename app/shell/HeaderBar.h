@@ -40,6 +40,11 @@ public:
     const QList<QAbstractButton*>& actionButtons() const { return buttons_; }
     // The "More" button (nullptr without actions); shown in the narrow layout only.
     IconButton* moreButton() const { return more_; }
+    // The help button, at the start of the bar's end group; nullptr until setHelpAction.
+    IconButton* helpButton() const { return help_; }
+    // Adds help where it takes nobody's place: in the wide layout an icon button ahead of the update
+    // badge, in the narrow one a last row of the "More" menu, below a separator.
+    void setHelpAction(const TopAction& action);
     QMenu* moreMenu() const { return moreMenu_; }
 
 protected:
@@ -57,6 +62,7 @@ private:
     LanguageMenu* language_;
     QList<QAbstractButton*> buttons_;
     IconButton* more_ = nullptr;
+    IconButton* help_ = nullptr;
     QMenu* moreMenu_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,7 @@ struct TopAction {
     std::function<void()> callback; // what the action does
     QString iconName;               // an icon from the theme's set; empty: a text button
     QString description;            // the action's row in the "More" menu, shown unchanged
+    QKeySequence shortcut = {};     // named in the button's tooltip; the screen binds the keys
 };
 
 } // namespace covenly

@@ -1,6 +1,7 @@
 #include "widgets/DateField.h"
 
 #include "shell/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/Buttons.h"
 #include "widgets/FieldOutline.h"
 #include "widgets/Icons.h"
@@ -102,6 +103,7 @@ DateField::DateField(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
     , m_value(m_options.value) {
+    installAccessibleWidgets();
     if (!m_options.formatter)
         m_options.formatter = [](const QString& text) { return text; };
     if (!m_options.parser)
@@ -123,6 +125,7 @@ DateField::DateField(Options options, QWidget* parent)
             m_value.clear();
             updateTrailing();
             update();
+            notifyShownValueChanged(this, displayText());
             Q_EMIT valueEdited(QString());
         });
     }
@@ -133,6 +136,7 @@ void DateField::setValue(const QString& value) {
     m_value = value;
     updateTrailing();
     update();
+    notifyShownValueChanged(this, displayText());
 }
 
 QString DateField::displayText() const {
@@ -177,6 +181,7 @@ void DateField::openCalendar() {
         m_value = dialog->selectedDate().toString(Qt::ISODate);
         updateTrailing();
         update();
+        notifyShownValueChanged(this, displayText());
         Q_EMIT valueEdited(m_value);
     });
     connect(dialog, &QDialog::finished, this, [this] {

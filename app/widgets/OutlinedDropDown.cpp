@@ -1,6 +1,7 @@
 #include "widgets/OutlinedDropDown.h"
 
 #include "shell/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/FieldOutline.h"
 #include "widgets/Icons.h"
 
@@ -22,6 +23,7 @@ OutlinedDropDown::OutlinedDropDown(const QString& label, const QStringList& choi
                                    QWidget* parent)
     : QComboBox(parent)
     , m_label(label) {
+    installAccessibleWidgets();
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

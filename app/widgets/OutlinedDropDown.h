@@ -20,6 +20,7 @@ public:
     QSize minimumSizeHint() const override;
     void showPopup() override;
     void hidePopup() override;
+    bool isPopupOpen() const { return m_popupOpen; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "widgets/OutlinedTextField.h"
 
 #include "shell/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/FieldOutline.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -54,6 +55,7 @@ void OutlinedTextField::build(const Options& o) {
     m_hint = o.hint;
     m_maxLength = qMax(0, o.maxLength);
     m_lines = qMax(1, o.lines);
+    installAccessibleWidgets();
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -105,6 +107,9 @@ void OutlinedTextField::build(const Options& o) {
         m_float = v.toReal();
         update();
     });
+    // The editor takes the focus, so it carries the field's name too.
+    editor()->setAccessibleName(m_label);
+    editor()->setAccessibleDescription(m_hint);
     m_limitTimer = new QTimer(this);
     m_limitTimer->setSingleShot(true);
     m_limitTimer->setInterval(kLimitShownMs);
@@ -156,11 +161,13 @@ void OutlinedTextField::setText(const QString& text) {
 
 void OutlinedTextField::setLabel(const QString& label) {
     m_label = label;
+    editor()->setAccessibleName(label);
     update();
 }
 
 void OutlinedTextField::setHint(const QString& hint) {
     m_hint = hint;
+    editor()->setAccessibleDescription(hint);
     updateHint();
 }
 

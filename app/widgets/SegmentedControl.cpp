@@ -1,6 +1,7 @@
 #include "widgets/SegmentedControl.h"
 
 #include "shell/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/Icons.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ SegmentedControl::SegmentedControl(const QStringList& labels, int current, QWidg
     : QWidget(parent)
     , m_labels(labels)
     , m_current(labels.isEmpty() ? -1 : qBound(0, current, int(labels.size()) - 1)) {
+    installAccessibleWidgets();
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -33,8 +35,10 @@ SegmentedControl::SegmentedControl(const QStringList& labels, int current, QWidg
 void SegmentedControl::setCurrentIndex(int index) {
     if (index < 0 || index >= count() || index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     update();
+    notifySegmentChosen(this, previous, index);
 }
 
 QSize SegmentedControl::sizeHint() const {
@@ -66,8 +70,10 @@ int SegmentedControl::segmentAt(const QPoint& pos) const {
 void SegmentedControl::choose(int index) {
     if (index < 0 || index >= count() || index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     update();
+    notifySegmentChosen(this, previous, index);
     Q_EMIT activated(index);
 }
 
@@ -180,6 +186,12 @@ void SegmentedControl::keyPressEvent(QKeyEvent* event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+// Screen readers follow the chosen segment, not the control as a whole.
+void SegmentedControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    notifySegmentChosen(this, -1, m_current);
 }
 
 } // namespace covenly

@@ -16,6 +16,8 @@ public:
     int count() const { return int(m_labels.size()); }
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index); // does not emit activated
+    // Chooses a segment as the user would (assistive technology pressing it); emits activated.
+    void chooseAsUser(int index) { choose(index); }
     QString label(int index) const { return m_labels.value(index); }
     // The rectangle of a segment in widget coordinates, mirrored in right-to-left.
     QRect segmentRect(int index) const;
@@ -34,6 +36,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int segmentAt(const QPoint& pos) const;

@@ -4,6 +4,7 @@
 #include "editor/AgreementCard.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
+#include "editor/HelpWindow.h"
 #include "editor/PreviewPage.h"
 #include "editor/StatusLine.h"
 #include "l10n/LanguageCatalogue.h"
@@ -61,7 +62,7 @@ bool rowsAre48High(QMenu* menu) {
     menu->ensurePolished();
     menu->adjustSize();
     for (QAction* action : menu->actions()) {
-        if (menu->actionGeometry(action).height() != 48) {
+        if (!action->isSeparator() && menu->actionGeometry(action).height() != 48) {
             return false;
         }
     }
@@ -131,11 +132,16 @@ void TstEditorScreen::widthChoosesTheLayout() {
             QVERIFY(qobject_cast<IconButton*>(buttons[i]));
             tips.append(buttons[i]->toolTip());
         }
-        QCOMPARE(tips, (QStringList{u"New"_s, u"Save"_s, u"Saved"_s}));
+        // Each tooltip names the action's keys; the accessible name stays the label.
+        QCOMPARE(tips, (QStringList{u"New (Ctrl+N)"_s, u"Save (Ctrl+S)"_s, u"Saved (Ctrl+O)"_s}));
+        QCOMPARE(buttons[2]->accessibleName(), u"Save"_s);
+        QVERIFY(header->helpButton()->isVisibleTo(&screen));
+        QCOMPARE(header->helpButton()->toolTip(), u"Help (F1)"_s);
         // The last control ends 8 pixels before the bar's end.
         QCOMPARE(header->width() - (buttons[3]->geometry().right() + 1), 8);
     } else {
         QCOMPARE(header->moreButton()->toolTip(), u"More"_s);
+        QVERIFY(!header->helpButton()->isVisibleTo(&screen));
         QCOMPARE(header->width() - (header->moreButton()->geometry().right() + 1), 8);
     }
 
@@ -178,8 +184,10 @@ void TstEditorScreen::resizingAcrossTheBreakpointSwitches() {
 void TstEditorScreen::moreMenuRowsRunTheirActions() {
     ScreenFixture f(700);
     QMenu* menu = f.screen->header()->moreMenu();
+    // The four actions, then help below a separator.
     QCOMPARE(rowTexts(menu), (QStringList{u"Load sample"_s, u"New contract"_s, u"Save on this device"_s,
-                                          u"Saved contracts"_s}));
+                                          u"Saved contracts"_s, QString(), u"Help"_s}));
+    QVERIFY(menu->actions()[4]->isSeparator());
     QVERIFY(rowsAre48High(menu));
     for (QAction* action : menu->actions()) {
         QVERIFY(action->isEnabled());
@@ -195,6 +203,12 @@ void TstEditorScreen::moreMenuRowsRunTheirActions() {
     menu->actions()[3]->trigger();
     QVERIFY(f.screen->savedContractsSheet());
     QVERIFY(f.screen->savedContractsSheet()->isOpen());
+    f.screen->savedContractsSheet()->dismiss();
+    QTRY_VERIFY(!f.screen->savedContractsSheet());
+    menu->actions()[5]->trigger();
+    QVERIFY(f.screen->helpWindow());
+    QVERIFY(f.screen->helpWindow()->isVisible());
+    f.screen->helpWindow()->close();
 }
 
 void TstEditorScreen::headerMirrorsInRightToLeft() {

@@ -38,8 +38,8 @@ struct ScreenFixture {
     }
     QAbstractButton* headerButton(const QString& text) const {
         for (QAbstractButton* button : screen->header()->actionButtons()) {
-            // Icon buttons carry their label as the tooltip.
-            if (button->text() == text || button->toolTip() == text) {
+            // Icon buttons carry their label as their accessible name (the tooltip adds the keys).
+            if (button->text() == text || button->accessibleName() == text) {
                 return button;
             }
         }

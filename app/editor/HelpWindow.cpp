@@ -1,0 +1,125 @@
+#include "editor/HelpWindow.h"
+
+#include "editor/EditorShortcuts.h"
+#include "l10n/UiText.h"
+#include "shell/Application.h"
+#include "update/UpdateCheck.h"
+#include "widgets/Buttons.h"
+#include "widgets/TextRole.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+
+namespace {
+
+QString resourceText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = makeLabel(text, TextRole::Title, parent);
+    label->setAccessibleName(text);
+    return label;
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(u"helpWindow"_s);
+    setWindowTitle(uiText(u"Help"_s));
+    resize(580, 760);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 12);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 8);
+    column->setSpacing(10);
+
+    column->addWidget(heading(uiText(u"Keyboard shortcuts"_s), content));
+    auto* keys = new QGridLayout;
+    keys->setHorizontalSpacing(24);
+    keys->setVerticalSpacing(6);
+    int row = 0;
+    for (const ShortcutRow& shortcut : editorShortcutRows()) {
+        auto* key = makeLabel(shortcut.keys.toString(QKeySequence::NativeText), TextRole::Body, content);
+        key->setObjectName(u"shortcutKeys"_s);
+        key->setStyleSheet(u"font-weight: 700;"_s);
+        keys->addWidget(key, row, 0, Qt::AlignTop);
+        keys->addWidget(makeLabel(shortcut.description, TextRole::Body, content), row, 1);
+        ++row;
+    }
+    keys->setColumnStretch(1, 1);
+    column->addLayout(keys);
+
+    column->addSpacing(8);
+    column->addWidget(heading(uiText(u"About"_s), content));
+    // The product name and the maker line are the same in every language.
+    column->addWidget(makeLabel(u"Covenly · by Brindle"_s, TextRole::Body, content));
+    version_ =
+        makeLabel(uiText(u"Version {v}"_s, {{u"v"_s, runningVersion()}}), TextRole::Secondary, content);
+    version_->setObjectName(u"helpVersion"_s);
+    column->addWidget(version_);
+    column->addWidget(makeLabel(uiText(u"Proprietary software by Brindle. All rights reserved."_s),
+                                TextRole::Secondary, content));
+
+    column->addSpacing(8);
+    column->addWidget(heading(uiText(u"Data folder"_s), content));
+    const QString folder = dataFolderPath();
+    dataFolder_ = makeLabel(QDir::toNativeSeparators(folder), TextRole::Body, content);
+    dataFolder_->setObjectName(u"helpDataFolder"_s);
+    dataFolder_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    dataFolder_->setAccessibleName(uiText(u"Data folder"_s));
+    column->addWidget(dataFolder_);
+    openFolder_ = new Button(uiText(u"Open data folder"_s), ButtonKind::Outlined, {}, content);
+    openFolder_->setEnabled(!folder.isEmpty());
+    connect(openFolder_, &QPushButton::clicked, this,
+            [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    column->addWidget(openFolder_, 0, Qt::AlignLeading);
+
+    column->addSpacing(8);
+    column->addWidget(heading(uiText(u"Third-party licences"_s), content));
+    const QString fontTitle = uiText(u"Public Sans font: SIL Open Font License 1.1"_s);
+    const QString iconTitle = uiText(u"Icons: Apache License 2.0"_s);
+    column->addWidget(makeLabel(fontTitle, TextRole::Body, content));
+    column->addWidget(makeLabel(iconTitle, TextRole::Body, content));
+    licences_ = new QPlainTextEdit(content);
+    licences_->setObjectName(u"helpLicences"_s);
+    licences_->setReadOnly(true);
+    licences_->setAccessibleName(uiText(u"Third-party licences"_s));
+    licences_->setMinimumHeight(220);
+    // The licence texts are legal wording and stay in their own language.
+    licences_->setPlainText(fontTitle + u"\n\n"_s + resourceText(u":/assets/fonts/OFL.txt"_s) + u"\n\n\n"_s +
+                            iconTitle + u"\n\n"_s + resourceText(u":/assets/icons/LICENSE"_s));
+    column->addWidget(licences_, 1);
+
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* close = new Button(uiText(u"Close"_s), ButtonKind::Filled, {}, this);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(24, 0, 24, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+}
+
+} // namespace covenly
