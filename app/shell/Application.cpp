@@ -69,6 +69,13 @@ void prepareToolkit() {
                          [app](bool dark) { applyTheme(*app, dark); });
     }
     applyTheme(*app, watcher->isDark());
+    // The font's family list follows the interface language; connected before any window, so a window
+    // rebuilt for a new language is built with the new list.
+    static QMetaObject::Connection languageFont;
+    if (!languageFont) {
+        languageFont = QObject::connect(&LanguageCatalogue::instance(), &LanguageCatalogue::currentChanged, app,
+                                        [] { QApplication::setFont(interfaceFont(14)); });
+    }
 }
 
 QFuture<void> startLanguage() {

@@ -56,12 +56,13 @@ inline constexpr int kMinButtonSize = 48;
 // The interface font family, registered from :/assets/fonts.
 inline constexpr const char* kInterfaceFontFamily = "Public Sans";
 
-// Registers the four Public Sans files from the resource with the font database. Returns false when none
-// could be registered (the platform's default font is used then). Safe to call more than once.
+// Registers the four Public Sans files from the resource with the font database, and the named fallback
+// files of every other script (ThemeFonts.h). Returns false when no Public Sans file could be
+// registered (the platform's default font is used then). Safe to call more than once.
 bool registerInterfaceFonts();
 
-// The interface font at a size in logical pixels and a weight (400, 600, 700, 800). The application
-// font is interfaceFont(14).
+// The interface font at a size in logical pixels and a weight (400, 600, 700, 800), with the family list
+// of the interface language. The application font is interfaceFont(14).
 QFont interfaceFont(int pixelSize = 14, int weight = 400);
 
 // Whether the operating system asks for dark mode right now. COVENLY_THEME=light|dark overrides it, so
