@@ -1,7 +1,7 @@
-// Memory of the preview of a long agreement: the sample with all 40 sections filled (39 pages), shown in
+// Memory of the preview of a long agreement: the sample with all 40 sections filled (41 pages), shown in
 // the real pane offscreen at 800 x 1000, read from /proc/self/status once its first pages are shown and
-// again after scrolling through every page to the last. A process of its own, so that nothing else
-// measured before it counts.
+// again after scrolling through every page to the last and after an edit there. A process of its own, so that
+// nothing else measured before it counts.
 
 #include "model/Limits.h"
 #include "model/SampleContract.h"
@@ -106,6 +106,18 @@ void BM_FortySectionPreviewMemory(benchmark::State& state) {
             }
         }
         state.counters["scrolledRssMiB"] = statusMiB("VmRSS");
+        // An edit there: the pages are drawn anew while the old ones are still shown.
+        const qint64 lastBefore = list.pages().last().cacheKey();
+        appState.currentContract.agreementTitle = u"Website Design Agreement, revised"_s;
+        const QFuture<void> rebuild = appState.refreshPreview();
+        if (!waitUntil([&] {
+                return rebuild.isFinished() && pane.pageList() == &list &&
+                       list.pages().last().cacheKey() != lastBefore && inViewIsSharp(list);
+            })) {
+            state.SkipWithError("no new pages after the edit");
+            return;
+        }
+        state.counters["editedRssMiB"] = statusMiB("VmRSS");
         state.counters["peakMiB"] = statusMiB("VmHWM");
     }
 }
