@@ -16,8 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindle <support@brindle.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${COVENLY_HOMEPAGE}")
-# Libraries come from the binaries; the PDFs name their fallback fonts, which no binary links.
+# Libraries come from the binaries; the documents and the interface name their fallback font files, and
+# the platform plugins are loaded at run time: neither shows in the links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, qt6-qpa-plugins, qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, fonts-symbola, qt6-qpa-plugins, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)
