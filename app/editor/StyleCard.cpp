@@ -5,6 +5,7 @@
 #include "model/TextRules.h"
 #include "shell/Theme.h"
 #include "widgets/AccessibleWidgets.h"
+#include "widgets/FocusRing.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WrapRowLayout.h"
@@ -93,7 +94,7 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
         painter.drawEllipse(
             outer.adjusted(kRingWidth + 0.5, kRingWidth + 0.5, -kRingWidth - 0.5, -kRingWidth - 0.5));
     }
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         QPen pen(colors.primary, 2, Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

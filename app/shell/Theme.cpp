@@ -1,6 +1,7 @@
 #include "shell/Theme.h"
 
 #include "shell/ThemeFonts.h"
+#include "widgets/FocusRing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -222,15 +223,15 @@ QLabel[textRole="small"] { font-size: 12px; color: %2; }
 }
 QPushButton:hover { background: %5; }
 QPushButton:pressed { background: %6; }
-QPushButton:focus { border: 2px solid %4; }
+QPushButton[focusRing="true"]:focus { border: 2px solid %4; }
 QPushButton:disabled { color: %7; border-color: %8; }
 QPushButton[variant="filled"] { border: none; background: %4; color: %9; font-weight: 600; }
 QPushButton[variant="filled"]:hover { background: %10; }
 QPushButton[variant="filled"]:pressed { background: %11; }
-QPushButton[variant="filled"]:focus { border: 2px solid %12; }
+QPushButton[variant="filled"][focusRing="true"]:focus { border: 2px solid %12; }
 QPushButton[variant="filled"]:disabled { background: %8; color: %7; }
 QPushButton[variant="text"] { border: none; padding: 0 12px; }
-QPushButton[variant="text"]:focus { border: 2px solid %4; }
+QPushButton[variant="text"][focusRing="true"]:focus { border: 2px solid %4; }
 QPushButton[danger="true"] { color: %13; }
 QPushButton[danger="true"]:hover { background: %14; }
 QPushButton[variant="text"]:disabled { color: %7; }
@@ -244,7 +245,7 @@ QPushButton[variant="text"]:disabled { color: %7; }
     background: transparent; color: %2; }
 QToolButton:hover { background: %3; }
 QToolButton:pressed { background: %4; }
-QToolButton:focus { border: 2px solid %5; }
+QToolButton[focusRing="true"]:focus { border: 2px solid %5; }
 QToolButton::menu-indicator { image: none; width: 0; }
 )"_s.arg(m, css(c.onSurfaceVariant), css(withAlpha(c.onSurface, 0.08)), css(withAlpha(c.onSurface, 0.12)),
          css(c.primary));
@@ -301,6 +302,8 @@ void applyTheme(QApplication& app, bool dark) {
     QApplication::setFont(interfaceFont(14));
     QApplication::setPalette(buildPalette(*g_current));
     app.setStyleSheet(themeStyleSheet(*g_current));
+    // The style sheet draws focus rings only where the keyboard put the focus.
+    trackKeyboardFocus();
 }
 
 void applyTheme(QApplication& app) {

@@ -1,6 +1,7 @@
 #include "widgets/Chip.h"
 
 #include "shell/Theme.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
 #include <QPainter>
@@ -45,10 +46,10 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setPen(isChecked() ? QPen(Qt::NoPen) : QPen(c.outline, 1));
     p.setBrush(fill);
     p.drawRoundedRect(box, 8, 8);
-    if (isEnabled() && (m_hovered || isDown() || hasFocus())) {
+    if (isEnabled() && (m_hovered || isDown() || showsFocusRing(this))) {
         QColor state = c.onSurface;
         state.setAlphaF(isDown() ? 0.12f : 0.08f);
-        p.setPen(hasFocus() ? QPen(c.primary, 2) : Qt::NoPen);
+        p.setPen(showsFocusRing(this) ? QPen(c.primary, 2) : Qt::NoPen);
         p.setBrush(state);
         p.drawRoundedRect(box, 8, 8);
     }

@@ -2,6 +2,7 @@
 
 #include "shell/Theme.h"
 #include "widgets/AccessibleWidgets.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
 #include <QKeyEvent>
@@ -108,7 +109,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x, 0), QPointF(x, height()));
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(hasFocus() ? c.primary : c.outline, hasFocus() ? 2 : 1));
+    p.setPen(QPen(showsFocusRing(this) ? c.primary : c.outline, showsFocusRing(this) ? 2 : 1));
     p.drawPath(shape);
 
     p.setFont(font());

@@ -87,7 +87,7 @@ void Snackbar::applyColors() {
                                                " padding: 0 12px; font-weight: 600; }"
                                                "QPushButton:hover { background: %2; }"
                                                "QPushButton:pressed { background: %3; }"
-                                               "QPushButton:focus { border: 2px solid %1; }")
+                                               "QPushButton[focusRing=\"true\"]:focus { border: 2px solid %1; }")
                                     .arg(c.inversePrimary.name(), rgba(c.inversePrimary, 0.12),
                                          rgba(c.inversePrimary, 0.2)));
     }

@@ -3,11 +3,13 @@
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/Chip.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/TextRole.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void buttonsCarryTheirKindAndFollowTheTheme();
     void formCardShowsTitleSubtitleAndContent();
     void cardsPaintSurfaceAndOutline();
+    void focusRingsFollowTheKeyboardOnly_data();
+    void focusRingsFollowTheKeyboardOnly();
 };
 
 void TestControls::iconsAreTintedAndCached() {
@@ -223,6 +227,74 @@ void TestControls::cardsPaintSurfaceAndOutline() {
     const auto blend = [](int over, int under) { return qRound(over * 0.6 + under * 0.4); };
     QVERIFY(qAbs(edge.red() - blend(c.outlineVariant.red(), c.background.red())) <= 24);
     QVERIFY(edge.rgb() != c.surface.rgb());
+}
+
+void TestControls::focusRingsFollowTheKeyboardOnly_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"outlined", "filled", "text", "chip", "segmented"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A click leaves no ring behind; Tab and Shift+Tab show one. After a click the toolkit may pass the focus
+// on "by Tab" (a menu closed, the focused button hidden): still no ring.
+void TestControls::focusRingsFollowTheKeyboardOnly() {
+    QFETCH(QString, kind);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    QWidget* control = nullptr;
+    if (kind == u"outlined")
+        control = new Button(u"Add logo"_s, ButtonKind::Outlined, u"image"_s);
+    else if (kind == u"filled")
+        control = new Button(u"Export PDF"_s, ButtonKind::Filled);
+    else if (kind == u"text")
+        control = new Button(u"Add section"_s, ButtonKind::Text, u"add"_s);
+    else if (kind == u"chip")
+        control = new Chip(u"+ Payment"_s);
+    else
+        control = new SegmentedControl({u"Classic"_s, u"Modern"_s, u"Minimal"_s}, 0);
+    layout->addWidget(control);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(after);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(before->hasFocus());
+    const QImage resting = control->grab().toImage();
+    const auto away = [&] { QTest::mouseMove(after, after->rect().center()); };
+
+    // The segmented control's click also chooses a segment; it is clicked on the one already chosen.
+    const QPoint clickAt = kind == u"segmented" ? QPoint(8, control->height() / 2) : control->rect().center();
+    QTest::mouseClick(control, Qt::LeftButton, {}, clickAt);
+    QVERIFY(control->hasFocus());
+    QVERIFY(!showsFocusRing(control));
+    away();
+    QTRY_COMPARE(control->grab().toImage(), resting);
+
+    QTest::mouseClick(after, Qt::LeftButton);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QVERIFY(control->hasFocus());
+    QVERIFY(showsFocusRing(control));
+    QVERIFY2(control->grab().toImage() != resting, "a ring is drawn");
+    // A click on the focused control takes the ring away.
+    QTest::mouseClick(control, Qt::LeftButton, {}, clickAt);
+    QVERIFY(control->hasFocus());
+    QVERIFY(!showsFocusRing(control));
+    away();
+    QTRY_COMPARE(control->grab().toImage(), resting);
+
+    QTest::keyClick(control, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QVERIFY(showsFocusRing(control));
+
+    QTest::mouseClick(before, Qt::LeftButton);
+    control->setFocus(Qt::TabFocusReason);
+    QVERIFY(control->hasFocus());
+    QVERIFY(!showsFocusRing(control));
+    QTRY_COMPARE(control->grab().toImage(), resting);
 }
 
 QTEST_MAIN(TestControls)
