@@ -73,7 +73,8 @@ void prepareToolkit() {
     // rebuilt for a new language is built with the new list.
     static QMetaObject::Connection languageFont;
     if (!languageFont) {
-        languageFont = QObject::connect(&LanguageCatalogue::instance(), &LanguageCatalogue::currentChanged, app,
+        const auto* catalogue = &LanguageCatalogue::instance();
+        languageFont = QObject::connect(catalogue, &LanguageCatalogue::currentChanged, app,
                                         [] { QApplication::setFont(interfaceFont(14)); });
     }
 }

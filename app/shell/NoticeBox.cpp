@@ -2,6 +2,7 @@
 
 #include "shell/Theme.h"
 #include "widgets/Icons.h"
+#include "widgets/TextDirection.h"
 #include "widgets/ThemeEvents.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ constexpr int kIconSize = 20;
 NoticeBox::NoticeBox(const QString& text, bool isError, QWidget* parent)
     : QFrame(parent)
     , m_icon(new QLabel(this))
-    , m_text(new QLabel(text, this))
+    , m_text(new QLabel(inInterfaceDirection(text), this))
     , m_isError(isError) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
@@ -40,11 +41,11 @@ NoticeBox::NoticeBox(const QString& text, bool isError, QWidget* parent)
 }
 
 QString NoticeBox::text() const {
-    return m_text->text();
+    return withoutInterfaceDirection(m_text->text());
 }
 
 void NoticeBox::setText(const QString& text) {
-    m_text->setText(text);
+    m_text->setText(inInterfaceDirection(text));
     setAccessibleName(text);
 }
 

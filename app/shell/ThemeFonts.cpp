@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -25,26 +26,16 @@ QList<QString> nastaliqFiles() {
 #endif
 }
 
-// The family made for the script of each interface language that Public Sans does not cover.
+// The family made for the script of each interface language that Public Sans does not cover. One
+// collection file holds the CJK faces; each language picks the forms of its own writing.
 QString scriptFamily(const QString& code) {
-    if (code == u"ur"_s)
-        return kNastaliqFamily;
-    if (code == u"ar"_s)
-        return u"Noto Sans Arabic"_s;
-    if (code == u"hi"_s)
-        return u"Noto Sans Devanagari"_s;
-    if (code == u"bn"_s)
-        return u"Noto Sans Bengali"_s;
-    // One collection file holds the CJK faces; each language picks the forms of its own writing.
-    if (code == u"ja"_s)
-        return u"Noto Sans CJK JP"_s;
-    if (code == u"zh"_s)
-        return u"Noto Sans CJK SC"_s;
-    if (code == u"ko"_s)
-        return u"Noto Sans CJK KR"_s;
-    if (code == u"ru"_s)
-        return u"Noto Sans"_s;
-    return {};
+    static const QHash<QString, QString> families{
+        {u"ur"_s, kNastaliqFamily},           {u"ar"_s, u"Noto Sans Arabic"_s},
+        {u"hi"_s, u"Noto Sans Devanagari"_s}, {u"bn"_s, u"Noto Sans Bengali"_s},
+        {u"ja"_s, u"Noto Sans CJK JP"_s},     {u"zh"_s, u"Noto Sans CJK SC"_s},
+        {u"ko"_s, u"Noto Sans CJK KR"_s},     {u"ru"_s, u"Noto Sans"_s},
+    };
+    return families.value(code);
 }
 
 } // namespace

@@ -36,7 +36,9 @@ void ClampedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ThemeColors& colors = currentThemeColors();
     painter.setPen(tone_ == Tone::Primary ? colors.onSurface : colors.onSurfaceVariant);
-    painter.setLayoutDirection(text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    // The interface's direction, not the first letter's: an Arabic line that starts with "PDF" reads
+    // from the right.
+    painter.setLayoutDirection(layoutDirection());
     const int flags = int(Qt::AlignAbsolute) | int(Qt::AlignVCenter) |
                       int(layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     const int lineHeight = fontMetrics().lineSpacing();

@@ -1,5 +1,7 @@
 #include "widgets/TextRole.h"
 
+#include "widgets/TextDirection.h"
+
 #include <QLabel>
 #include <QStyle>
 
@@ -33,7 +35,7 @@ void setTextRole(QWidget* widget, TextRole role) {
 }
 
 QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(inInterfaceDirection(text), parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     setTextRole(label, role);

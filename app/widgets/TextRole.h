@@ -19,7 +19,7 @@ enum class TextRole {
 
 void setTextRole(QWidget* widget, TextRole role);
 
-// A word-wrapping label in a role; the text is shown as given (already looked up).
+// A word-wrapping label in a role; the text (already looked up) reads in the interface's direction.
 QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent = nullptr);
 
 } // namespace covenly

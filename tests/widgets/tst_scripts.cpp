@@ -3,13 +3,17 @@
 // Japanese lines break where a Japanese reader expects.
 #include "WidgetTestSupport.h"
 #include "shell/ThemeFonts.h"
+#include "widgets/ClampedText.h"
+#include "widgets/TextRole.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGlyphRun>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextLayout>
 
@@ -65,6 +69,7 @@ private Q_SLOTS:
     void initTestCase() { test::useLightTheme(); }
     void everyCatalogueTextIsDrawnWithTheNamedFonts_data();
     void everyCatalogueTextIsDrawnWithTheNamedFonts();
+    void labelsReadInTheInterfaceDirection();
 };
 
 void TstScripts::everyCatalogueTextIsDrawnWithTheNamedFonts_data() {
@@ -103,6 +108,63 @@ void TstScripts::everyCatalogueTextIsDrawnWithTheNamedFonts() {
             QVERIFY2(wordFamilies.size() == 1,
                      qPrintable(word + u" is drawn in "_s + wordFamilies.join(u", ")));
         }
+    }
+}
+
+namespace {
+
+// Which columns, from a column to the right edge, hold ink: the same for the same word at the same place,
+// whatever the height of the line around it.
+QList<bool> inkColumns(QWidget& widget, int from) {
+    const QImage image = widget.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    QList<bool> columns;
+    for (int x = from; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = image.pixel(x, y) != background;
+        columns.append(ink);
+    }
+    return columns;
+}
+
+int firstInkColumn(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background)
+                return x;
+    return image.width();
+}
+
+} // namespace
+
+void TstScripts::labelsReadInTheInterfaceDirection() {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    const QString caption = u"PNG أو JPG أو WebP، بحد أقصى 150 كيلوبايت"_s;
+    // In a right-to-left paragraph the first word, Latin or not, stands at the right.
+    auto check = [](QWidget& shown, QWidget& firstWordOnly) {
+        for (QWidget* widget : {&shown, &firstWordOnly}) {
+            widget->resize(480, 40);
+            widget->setAutoFillBackground(true);
+        }
+        const int from = firstInkColumn(firstWordOnly) - 1;
+        QVERIFY(from > 200);
+        QCOMPARE(inkColumns(shown, from), inkColumns(firstWordOnly, from));
+    };
+    {
+        QLabel* label = makeLabel(caption, TextRole::Secondary);
+        QLabel* word = makeLabel(u"PNG"_s, TextRole::Secondary);
+        check(*label, *word);
+        delete label;
+        delete word;
+    }
+    {
+        ClampedText text(caption, interfaceFont(14), 2, ClampedText::Tone::Secondary);
+        ClampedText word(u"PNG"_s, interfaceFont(14), 2, ClampedText::Tone::Secondary);
+        check(text, word);
     }
 }
 
