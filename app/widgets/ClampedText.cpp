@@ -1,6 +1,7 @@
 #include "widgets/ClampedText.h"
 
 #include "shell/Theme.h"
+#include "widgets/PhraseBreaks.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -51,7 +52,8 @@ QStringList ClampedText::lines(int width) const {
     if (width <= 0 || text_.isEmpty())
         return {text_};
     QStringList out;
-    QTextLayout layout(text_, font());
+    const QString shown = withPhraseBreaks(text_);
+    QTextLayout layout(shown, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -60,10 +62,10 @@ QStringList ClampedText::lines(int width) const {
         line.setLineWidth(width);
         if (out.size() == maxLines_ - 1) {
             // The last line shown takes the rest of the text, cut to fit.
-            out.append(fontMetrics().elidedText(text_.mid(line.textStart()), Qt::ElideRight, width));
+            out.append(fontMetrics().elidedText(shown.mid(line.textStart()), Qt::ElideRight, width));
             break;
         }
-        out.append(text_.mid(line.textStart(), line.textLength()).trimmed());
+        out.append(shown.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
     return out;

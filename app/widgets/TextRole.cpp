@@ -1,5 +1,6 @@
 #include "widgets/TextRole.h"
 
+#include "widgets/PhraseBreaks.h"
 #include "widgets/TextDirection.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ void setTextRole(QWidget* widget, TextRole role) {
 }
 
 QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent) {
-    auto* label = new QLabel(inInterfaceDirection(text), parent);
+    auto* label = new QLabel(inInterfaceDirection(withPhraseBreaks(text)), parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     setTextRole(label, role);

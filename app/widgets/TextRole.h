@@ -19,7 +19,8 @@ enum class TextRole {
 
 void setTextRole(QWidget* widget, TextRole role);
 
-// A word-wrapping label in a role; the text (already looked up) reads in the interface's direction.
+// A word-wrapping label in a role; the text (already looked up) reads in the interface's direction and,
+// in Japanese, wraps between phrases.
 QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent = nullptr);
 
 } // namespace covenly

@@ -4,6 +4,7 @@
 #include "WidgetTestSupport.h"
 #include "shell/ThemeFonts.h"
 #include "widgets/ClampedText.h"
+#include "widgets/PhraseBreaks.h"
 #include "widgets/TextRole.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void everyCatalogueTextIsDrawnWithTheNamedFonts_data();
     void everyCatalogueTextIsDrawnWithTheNamedFonts();
     void labelsReadInTheInterfaceDirection();
+    void japaneseLinesBreakBetweenPhrases();
 };
 
 void TstScripts::everyCatalogueTextIsDrawnWithTheNamedFonts_data() {
@@ -166,6 +168,41 @@ void TstScripts::labelsReadInTheInterfaceDirection() {
         ClampedText word(u"PNG"_s, interfaceFont(14), 2, ClampedText::Tone::Secondary);
         check(text, word);
     }
+}
+
+void TstScripts::japaneseLinesBreakBetweenPhrases() {
+    // The footer and a card's subtitle, at every width a label of the window may have.
+    const QString footer = u"契約書はこのデバイス上で作成され、アップロードされることはありません。"_s;
+    const QString subtitle =
+        u"クライアントの要望とその対応を記録します。レビュー履歴としてエクスポートされます。"_s;
+    QFont font = interfaceFont(14);
+    font.setFamilies(interfaceFamilies(u"ja"_s));
+    QCOMPARE(withoutPhraseBreaks(withPhraseBreaks(subtitle)), subtitle);
+    for (const QString& text : {footer, subtitle}) {
+        const QString shown = withPhraseBreaks(text);
+        for (int width = 120; width <= 520; width += 4) {
+            QTextLayout layout(shown, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap); // as QLabel wraps
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QStringList lines;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines.append(withoutPhraseBreaks(shown.mid(line.textStart(), line.textLength())));
+            }
+            layout.endLayout();
+            const QString where = u" at "_s + QString::number(width) + u" px: "_s + lines.join(u" | ");
+            QVERIFY2(lines.join(QString()) == text, qPrintable(where));
+            for (const QString& line : lines) {
+                QVERIFY2(line != u"ん。"_s, qPrintable(where));
+                QVERIFY2(!line.startsWith(u"ト"_s) && !line.endsWith(u"エクスポー"_s), qPrintable(where));
+                QVERIFY2(!line.startsWith(u"ート"_s) && !line.endsWith(u"エクス"_s), qPrintable(where));
+            }
+        }
+    }
+    // Chinese has no phrases to keep: its text is left as it is.
+    QCOMPARE(withPhraseBreaks(u"徽标不得超过 150 KB。"_s), u"徽标不得超过 150 KB。"_s);
 }
 
 QTEST_MAIN(TstScripts)
