@@ -2,14 +2,16 @@
 
 #include "editor/FileDialogs.h"
 #include "editor/LogoLog.h"
-#include "widgets/WrapRowLayout.h"
 #include "editor/PrepareLogo.h"
 #include "l10n/UiText.h"
 #include "widgets/Buttons.h"
 #include "widgets/Snackbar.h"
 #include "widgets/TextRole.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +25,14 @@ constexpr int kRowSpacing = 8;
 
 QStringList LogoControl::pickerExtensions() {
     return {u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s};
+}
+
+std::optional<QString> LogoControl::droppedFile(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().first().isLocalFile()) {
+        return std::nullopt;
+    }
+    return mime->urls().first().toLocalFile();
 }
 
 LogoControl::LogoControl(AppState& state, FileDialogs& dialogs, QWidget* parent)
@@ -81,25 +91,29 @@ void LogoControl::pickLogo() {
                       Q_EMIT pickingFinished(); // cancelled
                       return;
                   }
-                  const QString path = file->path();
-                  file->size()
-                      .then(this,
-                            [this, path](qint64 size) {
-                                if (size > kMaxLogoFileBytes) {
-                                    showMessage(uiText(u"Logo must be 150 KB or smaller."_s));
-                                    Q_EMIT pickingFinished();
-                                    return;
-                                }
-                                readPicked(path);
-                            })
-                      .onFailed(this, [this, path] {
-                          // A size the file system cannot tell is no reason to stop.
-                          readPicked(path);
-                      });
+                  takeFile(file->path());
               })
         .onFailed(this, [this](const std::exception& error) {
             qCWarning(lcLogo) << "logo dialog failed:" << error.what();
             Q_EMIT pickingFinished();
+        });
+}
+
+void LogoControl::takeFile(const QString& path) {
+    PlatformFile(path)
+        .size()
+        .then(this,
+              [this, path](qint64 size) {
+                  if (size > kMaxLogoFileBytes) {
+                      showMessage(uiText(u"Logo must be 150 KB or smaller."_s));
+                      Q_EMIT pickingFinished();
+                      return;
+                  }
+                  readPicked(path);
+              })
+        .onFailed(this, [this, path] {
+            // A size the file system cannot tell is no reason to stop.
+            readPicked(path);
         });
 }
 

@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
+class QMimeData;
 class QPushButton;
 
 namespace covenly {
@@ -21,6 +24,8 @@ class LogoControl : public QWidget {
 public:
     // The extensions the open dialog offers, in this order.
     static QStringList pickerExtensions();
+    // The one local file a drag carries, if it carries exactly one: a logo dropped on the card.
+    static std::optional<QString> droppedFile(const QMimeData* mime);
 
     // dialogs: where the user picks the file (not owned; it must outlive the control).
     LogoControl(AppState& state, FileDialogs& dialogs, QWidget* parent = nullptr);
@@ -35,6 +40,8 @@ public Q_SLOTS:
     void pickLogo();
     // "Remove logo".
     void removeLogo();
+    // A file dropped on the card: the same checks and messages as a picked one; it returns at once.
+    void takeFile(const QString& path);
 
 Q_SIGNALS:
     // A picking flow ended, whatever its outcome (stored, refused, cancelled or failed).

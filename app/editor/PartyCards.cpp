@@ -6,6 +6,10 @@
 #include "l10n/UiText.h"
 #include "widgets/OutlinedTextField.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 namespace covenly {
@@ -57,6 +61,26 @@ PartyACard::PartyACard(AppState& state, QWidget* parent)
     logo_ = new LogoControl(state, FileDialogs::instance(), this);
     logo_->setObjectName(u"logoControl"_s);
     contentLayout()->addWidget(logo_);
+    setAcceptDrops(true);
+}
+
+void PartyACard::dragEnterEvent(QDragEnterEvent* event) {
+    if (LogoControl::droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void PartyACard::dragMoveEvent(QDragMoveEvent* event) {
+    if (LogoControl::droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void PartyACard::dropEvent(QDropEvent* event) {
+    if (const std::optional<QString> path = LogoControl::droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        logo_->takeFile(*path);
+    }
 }
 
 void PartyACard::buildInputs(QWidget* host, QVBoxLayout* layout) {

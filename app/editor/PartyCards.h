@@ -16,6 +16,11 @@ public:
     LogoControl* logoControl() const { return logo_; }
 
 protected:
+    // An image file dropped anywhere on the card is taken as the logo, through the same checks as a
+    // picked one. The text fields refuse dropped files, so a drop over them lands here too.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void buildInputs(QWidget* host, QVBoxLayout* layout) override;
     std::optional<QByteArray> structureKey() const override { return QByteArray(); }
 

@@ -43,6 +43,11 @@ void makeBare(QWidget* editor) {
     editor->setPalette(p);
 }
 
+bool isDragOrDrop(const QEvent* event) {
+    return event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+           event->type() == QEvent::Drop;
+}
+
 } // namespace
 
 OutlinedTextField::OutlinedTextField(const Options& options, QWidget* parent)
@@ -96,6 +101,7 @@ void OutlinedTextField::build(const Options& o) {
         m_previousText = o.text;
         m_settingText = false;
         m_plain->installEventFilter(this);
+        m_plain->viewport()->installEventFilter(this); // drops arrive at the viewport
         connect(m_plain, &QPlainTextEdit::textChanged, this, &OutlinedTextField::onPlainTextChanged);
         setFocusProxy(m_plain);
     }
@@ -387,6 +393,14 @@ void OutlinedTextField::changeEvent(QEvent* event) {
 }
 
 bool OutlinedTextField::eventFilter(QObject* watched, QEvent* event) {
+    // A dragged file or link is not text for a field: its address, line break included, would be typed
+    // in and saved. Refused here, the drag goes on to the widgets around the field (the Party A card
+    // takes an image as the logo).
+    if ((watched == editor() || (m_plain && watched == m_plain->viewport())) && isDragOrDrop(event) &&
+        static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+        event->ignore();
+        return true;
+    }
     if (watched == editor()) {
         if (m_line && refusesAtLimit(event))
             showLimitReached();

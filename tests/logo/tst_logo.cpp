@@ -4,15 +4,18 @@
 #include "storage/StoreTestSupport.h"
 
 #include "editor/LogoControl.h"
+#include "editor/PartyCards.h"
 #include "editor/PrepareLogo.h"
 #include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
 #include "shell/AppState.h"
 #include "shell/Theme.h"
+#include "widgets/OutlinedTextField.h"
 #include "widgets/Snackbar.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,6 +119,8 @@ private Q_SLOTS:
     void refusedFilesShowMessage();
     void cancelledPickChangesNothing();
     void closedControlShowsNoMessage();
+    void droppedFileGoesThroughTheChecks_data();
+    void droppedFileGoesThroughTheChecks();
 
     void storedLogoPrintsInAgreementHeader();
     void storedLogoOverPixelLimitLeftOut_data();
@@ -442,6 +447,64 @@ void TestLogo::refusedFilesShowMessage() {
     Snackbar* shown = Snackbar::current(window.get());
     QVERIFY(shown);
     QCOMPARE(shown->text(), message);
+}
+
+void TestLogo::droppedFileGoesThroughTheChecks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("overAField");
+    QTest::addColumn<QString>("message"); // empty: stored
+    const QByteArray badge = encodeImage(transparentBadge(120, 60), "png");
+    QTest::newRow("PNG on the card") << u"badge.png"_s << badge << false << QString();
+    // The fields refuse the file, and the card under them takes it.
+    QTest::newRow("PNG over a field") << u"badge.png"_s << badge << true << QString();
+    QTest::newRow("GIF named .png") << u"logo.png"_s << tinyGif() << false
+                                    << u"Use a PNG, JPG or WebP logo."_s;
+    QTest::newRow("over 150 KB") << u"big.png"_s << pngPaddedTo(badge, 153'601) << true
+                                 << u"Logo must be 150 KB or smaller."_s;
+}
+
+void TestLogo::droppedFileGoesThroughTheChecks() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, overAField);
+    QFETCH(QString, message);
+    window = std::make_unique<QWidget>();
+    auto* card = new PartyACard(*state, window.get());
+    card->setGeometry(0, 0, 520, card->sizeHint().height());
+    window->resize(520, card->height());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* field = card->findChild<OutlinedTextField*>();
+    QVERIFY(field);
+    QWidget* target = overAField ? field->editor() : static_cast<QWidget*>(card);
+    const QPoint at = target->rect().center();
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(writeFile(name, bytes))});
+    mime.setText(mime.urls().first().toString() + u"\r\n"_s);
+    QSignalSpy finished(card->logoControl(), &LogoControl::pickingFinished);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(card->mapFromGlobal(target->mapToGlobal(at))), Qt::CopyAction, &mime,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+
+    QCOMPARE(field->text(), QString()); // nothing typed into the field
+    QVERIFY(state->currentContract.partyAName.isEmpty());
+    if (message.isEmpty()) {
+        const auto stored = decodeStored(state->currentContract.logo);
+        QVERIFY(stored);
+        QCOMPARE(stored->image.size(), QSize(120, 60));
+        QVERIFY(!Snackbar::current(window.get()));
+    } else {
+        QVERIFY(state->currentContract.logo.isEmpty());
+        QVERIFY(Snackbar::current(window.get()));
+        QCOMPARE(Snackbar::current(window.get())->text(), message);
+    }
 }
 
 void TestLogo::cancelledPickChangesNothing() {

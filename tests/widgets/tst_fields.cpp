@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void multiLineGrowsFromItsMinimum();
     void multiLineNeverScrollsSideways_data();
     void multiLineNeverScrollsSideways();
+    void droppedFilesAreNotTypedIn_data();
+    void droppedFilesAreNotTypedIn();
     void caretAndSelectionSurviveTyping();
     void dropDownChoices();
     void dateFieldOpensOnParsedDateOrToday_data();
@@ -310,6 +313,42 @@ void TestFields::multiLineNeverScrollsSideways() {
     }
     QVERIFY(!firstLine.isNull());
     QCOMPARE(sideways->maximum(), 0);
+}
+
+void TestFields::droppedFilesAreNotTypedIn_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi-line") << 3;
+}
+
+// A file dragged from the file manager carries its address as text too, line break included.
+void TestFields::droppedFilesAreNotTypedIn() {
+    QFETCH(int, lines);
+    auto* field =
+        new OutlinedTextField({.label = u"Agreement title"_s, .text = u"Services"_s, .lines = lines});
+    Host host(field);
+    QSignalSpy edits(field, &OutlinedTextField::textEdited);
+    QWidget* target = lines > 1 ? field->plainTextEdit()->viewport() : field->editor();
+    const QPoint at = target->rect().center();
+    const auto drag = [&](QMimeData& mime) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return enter.isAccepted() || drop.isAccepted();
+    };
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(u"/home/user/logo.png"_s)});
+    file.setText(u"file:///home/user/logo.png\r\n"_s);
+    QVERIFY(!drag(file));
+    QCOMPARE(field->text(), u"Services"_s);
+    QVERIFY(edits.isEmpty());
+
+    // Dragged words are still welcome.
+    QMimeData words;
+    words.setText(u"Design "_s);
+    QVERIFY(drag(words));
+    QTRY_VERIFY(field->text().contains(u"Design"_s));
 }
 
 void TestFields::caretAndSelectionSurviveTyping() {
