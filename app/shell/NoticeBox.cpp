@@ -2,6 +2,7 @@
 
 #include "shell/Theme.h"
 #include "widgets/Icons.h"
+#include "widgets/PhraseBreaks.h"
 #include "widgets/TextDirection.h"
 #include "widgets/ThemeEvents.h"
 
@@ -23,7 +24,7 @@ constexpr int kIconSize = 20;
 NoticeBox::NoticeBox(const QString& text, bool isError, QWidget* parent)
     : QFrame(parent)
     , m_icon(new QLabel(this))
-    , m_text(new QLabel(inInterfaceDirection(text), this))
+    , m_text(new QLabel(inInterfaceDirection(withPhraseBreaks(text)), this))
     , m_isError(isError) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
@@ -41,11 +42,11 @@ NoticeBox::NoticeBox(const QString& text, bool isError, QWidget* parent)
 }
 
 QString NoticeBox::text() const {
-    return withoutInterfaceDirection(m_text->text());
+    return withoutPhraseBreaks(withoutInterfaceDirection(m_text->text()));
 }
 
 void NoticeBox::setText(const QString& text) {
-    m_text->setText(inInterfaceDirection(text));
+    m_text->setText(inInterfaceDirection(withPhraseBreaks(text)));
     setAccessibleName(text);
 }
 
