@@ -13,7 +13,9 @@
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"
+#include "widgets/PhraseBreaks.h"
 #include "widgets/SegmentedControl.h"
+#include "widgets/TextDirection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +39,8 @@ QStringList shownTexts(QWidget* root) {
         }
         texts << w->toolTip();
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            texts << label->text();
+            // The text as given, without the invisible marks that set its direction and line breaks.
+            texts << withoutPhraseBreaks(withoutInterfaceDirection(label->text()));
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             texts << button->text();
         } else if (auto* field = qobject_cast<OutlinedTextField*>(w)) {
