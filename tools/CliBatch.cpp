@@ -1,5 +1,6 @@
 #include "CliBatch.h"
 
+#include "BatchCommits.h"
 #include "BatchNames.h"
 #include "BatchProgress.h"
 #include "CliDocument.h"
@@ -25,6 +26,10 @@ void printError(const QString& message) {
     const QByteArray bytes = (message + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
+
+// Outputs are flushed to the device this many at a time: large enough that the flushes cost little beside
+// the building, small enough that an interrupted batch has most of its finished files in place.
+constexpr size_t kCommitGroup = 64;
 
 int workerCount(int requested, size_t tasks) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -113,6 +118,20 @@ int runBatch(const Invocation& inv) {
     std::atomic<int> worst{Ok};
     {
         BatchProgress progress(int(count), standardErrorIsTerminal());
+        auto finished = [&](const std::optional<Failure>& failure) {
+            if (failure) {
+                progress.failed(failure->message);
+                int seen = worst.load();
+                while (seen < failure->code && !worst.compare_exchange_weak(seen, failure->code)) {
+                }
+            }
+            progress.finishedOne(failure.has_value());
+        };
+        BatchCommits commits(kCommitGroup, [&](size_t i, const std::optional<QString>& reason) {
+            finished(reason ? std::optional(Failure{CannotWrite, u"covenly: cannot write "_s + targets[i] +
+                                                                     u": "_s + *reason})
+                            : std::nullopt);
+        });
         forEachInParallel(count, workers, [&](size_t i) {
             const QString& input = inv.inputs[qsizetype(i)];
             std::optional<Failure> failure = early[i];
@@ -125,21 +144,22 @@ int runBatch(const Invocation& inv) {
                         buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
                     if (auto* f = std::get_if<Failure>(&pdf)) {
                         failure = std::move(*f);
-                    } else if (std::optional<QString> reason =
-                                   writeFileWhole(targets[i], std::get<QByteArray>(pdf))) {
-                        failure = Failure{CannotWrite,
-                                          u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};
+                    } else {
+                        std::variant<StagedUserFile, QString> staged =
+                            stageUserFile(targets[i], std::get<QByteArray>(pdf));
+                        if (auto* reason = std::get_if<QString>(&staged)) {
+                            failure = Failure{CannotWrite,
+                                              u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};
+                        } else {
+                            commits.add(i, std::get<StagedUserFile>(std::move(staged)));
+                            return; // reported once it is in place
+                        }
                     }
                 }
             }
-            if (failure) {
-                progress.failed(failure->message);
-                int seen = worst.load();
-                while (seen < failure->code && !worst.compare_exchange_weak(seen, failure->code)) {
-                }
-            }
-            progress.finishedOne(failure.has_value());
+            finished(failure);
         });
+        commits.commitRemaining();
     }
     return worst.load();
 }

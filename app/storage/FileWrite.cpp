@@ -45,6 +45,17 @@ std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) 
     return std::nullopt;
 }
 
+std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes) {
+    if (std::optional<QString> reason = writeUserFile(path, bytes)) {
+        return *reason;
+    }
+    return StagedUserFile{{}, QFile::encodeName(path)};
+}
+
+std::vector<std::optional<QString>> commitUserFiles(std::span<const StagedUserFile> files) {
+    return std::vector<std::optional<QString>>(files.size());
+}
+
 #else
 
 namespace {
@@ -112,7 +123,9 @@ std::variant<std::pair<int, QByteArray>, QString> createTemporary(const QByteArr
     return systemReason(EEXIST);
 }
 
-std::optional<QString> writeAllSynced(int fd, QByteArrayView bytes) {
+enum class Flush { Now, Later };
+
+std::optional<QString> writeAll(int fd, QByteArrayView bytes, Flush flush) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - done, 1 << 20));
@@ -125,25 +138,28 @@ std::optional<QString> writeAllSynced(int fd, QByteArrayView bytes) {
         }
         done += written;
     }
-    if (::fsync(fd) != 0) {
+    if (flush == Flush::Now && ::fsync(fd) != 0) {
         return systemReason(errno);
     }
     return std::nullopt;
 }
 
+QByteArray folderOf(const QByteArray& path) {
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
 void syncFolderOf(const QByteArray& path) {
     // Makes the rename durable; some file systems cannot sync a folder, and the rename has happened anyway.
-    const int fd =
-        ::open(path.left(path.lastIndexOf('/') + 1).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-} // namespace
-
-std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) {
+// Resolves the target under the rules above and writes the bytes to a temporary file beside it, with the
+// mode the target will have.
+std::variant<StagedUserFile, QString> writeTemporary(const QString& path, QByteArrayView bytes, Flush flush) {
     auto resolved = resolveTarget(path);
     if (auto* reason = std::get_if<QString>(&resolved)) {
         return *reason;
@@ -164,23 +180,84 @@ std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) 
         (void)::fchown(fd, uid_t(-1), target.existing->st_gid);
         (void)::fchmod(fd, target.existing->st_mode & 07777);
     }
-    if (const auto failure = writeAllSynced(fd, bytes)) {
+    if (const auto failure = writeAll(fd, bytes, flush)) {
         ::close(fd);
         ::unlink(temporary.constData());
-        return failure;
+        return *failure;
     }
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
         return systemReason(error);
     }
-    if (::rename(temporary.constData(), target.path.constData()) != 0) {
+    return StagedUserFile{temporary, target.path};
+}
+
+std::optional<QString> putInPlace(const StagedUserFile& file) {
+    if (::rename(file.temporary.constData(), file.target.constData()) != 0) {
         const int error = errno;
-        ::unlink(temporary.constData());
+        ::unlink(file.temporary.constData());
         return systemReason(error);
     }
-    syncFolderOf(target.path);
     return std::nullopt;
+}
+
+// Flushes a written temporary file to the device. None when it is there, else the reason.
+std::optional<QString> flushTemporary(const QByteArray& temporary) {
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return systemReason(errno);
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) {
+        return systemReason(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) {
+    auto written = writeTemporary(path, bytes, Flush::Now);
+    if (auto* reason = std::get_if<QString>(&written)) {
+        return *reason;
+    }
+    const StagedUserFile& file = std::get<StagedUserFile>(written);
+    if (std::optional<QString> failure = putInPlace(file)) {
+        return failure;
+    }
+    syncFolderOf(file.target);
+    return std::nullopt;
+}
+
+std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes) {
+    return writeTemporary(path, bytes, Flush::Later);
+}
+
+std::vector<std::optional<QString>> commitUserFiles(std::span<const StagedUserFile> files) {
+    std::vector<std::optional<QString>> outcome(files.size());
+    // Every file reaches the device before any is renamed: a rename that survives a crash must never
+    // name a file whose bytes did not.
+    for (size_t i = 0; i < files.size(); ++i) {
+        if ((outcome[i] = flushTemporary(files[i].temporary))) {
+            ::unlink(files[i].temporary.constData());
+        }
+    }
+    std::vector<QByteArray> folders;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!outcome[i] && !(outcome[i] = putInPlace(files[i]))) {
+            const QByteArray folder = folderOf(files[i].target);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+                folders.push_back(folder);
+            }
+        }
+    }
+    for (const QByteArray& folder : folders) {
+        syncFolderOf(folder);
+    }
+    return outcome;
 }
 
 #endif

@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <variant>
+#include <vector>
 
 namespace covenly {
 
@@ -18,5 +21,22 @@ namespace covenly {
 // None when the file holds the bytes, otherwise the reason in the system's words; on failure the target
 // is unchanged and no temporary file is left.
 std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes);
+
+// A file written by `stageUserFile` under the same rules, whose bytes sit in a temporary file beside the
+// target, neither flushed to the device nor in place yet.
+struct StagedUserFile {
+    QByteArray temporary; // empty where the system offers no staging and the file is already in place
+    QByteArray target;
+};
+
+// For many files at once: the costly flushes are left to `commitUserFiles`, which makes a whole group
+// durable together. Until then the target is unchanged. The staged file, or the reason in the system's
+// words (and no temporary file is left).
+std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes);
+
+// Flushes the staged files to the device, renames each over its target and makes the renames durable, so
+// an interruption at any point leaves each target either as it was or whole. For each file in order, none
+// when it is in place, otherwise the reason; a failed file's temporary is removed and its target unchanged.
+std::vector<std::optional<QString>> commitUserFiles(std::span<const StagedUserFile> files);
 
 } // namespace covenly

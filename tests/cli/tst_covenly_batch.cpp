@@ -256,6 +256,29 @@ private Q_SLOTS:
         QVERIFY2(terminal.contains(u"refused: Add Party B / client name."_s), qPrintable(terminal));
     }
 
+    void outputsAreWholeAndInPlaceAcrossCommitGroups() {
+        // Outputs are flushed and renamed in groups: every one must arrive, whole, with no temporary left.
+        const QString base = freshFolder();
+        const QString outDir = base + u"/out"_s;
+        QStringList args{u"pdf"_s, u"-j"_s, u"8"_s};
+        constexpr int total = 150;
+        QStringList expected;
+        for (int i = 0; i < total; ++i) {
+            const QString path = base + u"/c"_s + QString::number(i) + u".json"_s;
+            QVERIFY(QFile::link(fixture(u"valid-contract.json"_s), path));
+            args << path;
+            expected << u"c"_s + QString::number(i) + u".pdf"_s;
+        }
+        args << u"-d"_s << outDir;
+        QCOMPARE(runTool(args).code, 0);
+        QStringList entries = entriesOf(outDir);
+        entries.sort();
+        expected.sort();
+        QCOMPARE(entries, expected);
+        for (const QString& name : entries)
+            QVERIFY2(isWholePdf(fileBytes(outDir + u'/' + name)), qPrintable(name));
+    }
+
     void killedBatchLeavesOnlyWholePdfs() {
         const QString base = freshFolder();
         const QString outDir = base + u"/out"_s;
