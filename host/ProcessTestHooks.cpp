@@ -81,21 +81,28 @@ void armWindowTestHooks(MainWindow& window) {
         return;
     }
     // The load's notification is the first to raise the revision; typing earlier would be replaced by
-    // the stored draft.
+    // the stored draft. The window usually gets the root with the stored work already in it.
     AppState& state = root->state();
-    auto listener = std::make_shared<int>(0);
     QPointer<MainWindow> target(&window);
-    *listener = state.addListener([&state, listener, target, text, closeAfter] {
-        if (state.revision == 0) {
-            return;
-        }
-        state.removeListener(*listener);
+    const auto typeSoon = [target, text, closeAfter] {
         QTimer::singleShot(0, target, [target, text, closeAfter] {
             typeInto(*target, text);
             if (closeAfter) {
                 closeLater(*target, *closeAfter);
             }
         });
+    };
+    if (state.revision != 0) {
+        typeSoon();
+        return;
+    }
+    auto listener = std::make_shared<int>(0);
+    *listener = state.addListener([&state, listener, typeSoon] {
+        if (state.revision == 0) {
+            return;
+        }
+        state.removeListener(*listener);
+        typeSoon();
     });
 }
 

@@ -40,15 +40,32 @@ void warmPdfWorker(AppRoot& root) {
         .onFailed(&root, [] { qCWarning(lcShell) << "the PDF fonts could not be loaded ahead of use"; });
 }
 
-// Steps 3 to 5, once the language is in place.
+// How long the window waits for the stored work before it shows anyway; reading a draft takes a few
+// milliseconds, a very large one half a second.
+constexpr int kLoadWaitMs = 1000;
+
+// Steps 3 to 5, once the language is in place. The root is handed over once the stored work is in it,
+// so the first frame shows the draft rather than a blank contract that the draft then replaces; a slow
+// device only delays the window up to kLoadWaitMs, after which the draft arrives in the shown window.
 void buildRoot(const RootReady& ready) {
     auto state = std::make_unique<AppState>();
-    // Not awaited: the screen shows the blank record until the stored work replaces it.
-    state->loadFromDevice();
-    auto root = std::make_unique<AppRoot>(std::move(state));
-    AppRoot& shown = *root;
-    ready(std::move(root));
-    warmPdfWorker(shown);
+    const QFuture<void> loaded = state->loadFromDevice();
+    auto root = std::make_shared<std::unique_ptr<AppRoot>>(std::make_unique<AppRoot>(std::move(state)));
+    auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
+    auto* deadline = new QTimer(watcher);
+    const auto handOver = [root, ready, watcher] {
+        if (*root) {
+            AppRoot& shown = **root;
+            ready(std::move(*root));
+            warmPdfWorker(shown);
+        }
+        watcher->deleteLater();
+    };
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, handOver);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, watcher, handOver);
+    deadline->start(kLoadWaitMs);
+    watcher->setFuture(loaded);
 }
 
 } // namespace

@@ -51,8 +51,11 @@ void TstAppRoot::startUpHandsOverTheRootAfterTheLanguage() {
     LanguageCatalogue::instance().setPreferredLanguagesForTesting(QStringList{u"de-DE"_s});
     std::unique_ptr<QWidget> received;
     QString languageAtHandOver;
+    int revisionAtHandOver = -1;
     startApplication({"--ignored", "Z\xC3\xBCrich"}, [&](std::unique_ptr<QWidget> root) {
         languageAtHandOver = LanguageCatalogue::instance().current();
+        if (auto* appRoot = qobject_cast<AppRoot*>(root.get()))
+            revisionAtHandOver = appRoot->state().revision;
         received = std::move(root);
     });
     QTRY_VERIFY_WITH_TIMEOUT(received != nullptr, 20000);
@@ -71,8 +74,10 @@ void TstAppRoot::startUpHandsOverTheRootAfterTheLanguage() {
     QCOMPARE(qApp->styleSheet(), themeStyleSheet(currentThemeColors()));
     QCOMPARE(QApplication::font().family(), u"Public Sans"_s);
 
-    // Reading the stored work was started and finishes on its own, with nothing stored.
-    QTRY_COMPARE_WITH_TIMEOUT(root->state().revision, 1, 20000);
+    // The stored work (here: none) is read before the window gets the root, so the first frame the
+    // user sees never shows a blank contract that the stored draft then replaces.
+    QCOMPARE(revisionAtHandOver, 1);
+    QCOMPARE(root->state().revision, 1);
     QCOMPARE(root->state().statusMessage, QString());
 }
 
