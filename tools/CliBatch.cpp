@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace covenly::cli {
 
 using namespace Qt::StringLiterals;
@@ -30,6 +34,16 @@ void printError(const QString& message) {
 // Outputs are flushed to the device this many at a time: large enough that the flushes cost little beside
 // the building, small enough that an interrupted batch has most of its finished files in place.
 constexpr size_t kCommitGroup = 64;
+
+// Every worker frees and takes again the same few megabytes for each document. Handing them back to the
+// system each time makes the threads queue on the process's memory map and interrupts every core to drop
+// the pages; a batch keeps them instead, as its threads will reuse them at once.
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
 
 int workerCount(int requested, size_t tasks) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -92,6 +106,7 @@ int runBatch(const Invocation& inv) {
 
     const size_t count = size_t(inv.inputs.size());
     const int workers = workerCount(inv.jobs, count);
+    keepFreedMemoryForReuse();
     std::vector<std::optional<Failure>> early(count); // inputs refused before any building
     std::vector<QString> wanted(count);
 
