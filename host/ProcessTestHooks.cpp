@@ -3,7 +3,7 @@
 #include "MainWindow.h"
 
 #include "shell/AppRoot.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QKeyEvent>

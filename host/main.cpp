@@ -8,7 +8,7 @@
 #include "SingleInstance.h"
 
 #include "shell/Application.h"
-#include "shell/BrandBlock.h"
+#include "header/BrandBlock.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
 #include "editor/ActionArea.h"
 
 #include "editor/EditorShortcuts.h"
-#include "l10n/UiText.h"
-#include "shell/NoticeBox.h"
+#include "text/UiText.h"
+#include "widgets/NoticeBox.h"
 #include "widgets/Buttons.h"
 #include "widgets/ShortcutToolTip.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "editor/AgreementCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"

@@ -1,15 +1,15 @@
 #include "editor/ComparePage.h"
 
 #include "editor/CompareTexts.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/RecordComparison.h"
 #include "model/VersionRecord.h"
-#include "pdf/ExportChanges.h"
-#include "shell/Theme.h"
+#include "state/ExportChanges.h"
+#include "theme/Theme.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedDropDown.h"
-#include "widgets/TextRole.h"
-#include "widgets/ThemeEvents.h"
+#include "theme/TextRole.h"
+#include "theme/ThemeEvents.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "editor/CompareTexts.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 #include <QStringList>
 

@@ -9,9 +9,9 @@
 #include "editor/StatusLine.h"
 #include "editor/StyleCard.h"
 #include "editor/VersionsCard.h"
-#include "l10n/UiText.h"
-#include "shell/NoticeBox.h"
-#include "widgets/TextRole.h"
+#include "text/UiText.h"
+#include "widgets/NoticeBox.h"
+#include "theme/TextRole.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "editor/EditorFormInputs.h"
 
 #include "model/DateText.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"

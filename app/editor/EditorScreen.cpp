@@ -7,11 +7,11 @@
 #include "editor/PreviewPage.h"
 #include "editor/SavedContractsPanel.h"
 #include "editor/TransientNoticeView.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
-#include "shell/HeaderBar.h"
-#include "shell/Theme.h"
+#include "header/HeaderBar.h"
+#include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
 
 #include <QApplication>

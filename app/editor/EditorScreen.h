@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppState.h"
-#include "shell/TopAction.h"
+#include "state/AppState.h"
+#include "header/TopAction.h"
 #include "widgets/BottomSheet.h"
 
 #include <QPointer>

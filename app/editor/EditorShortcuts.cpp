@@ -1,6 +1,6 @@
 #include "editor/EditorShortcuts.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "editor/FeedbackCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "editor/FeedbackOperations.h"
-#include "l10n/UiText.h"
+#include "state/FeedbackOperations.h"
+#include "text/UiText.h"
 #include "model/DateText.h"
 #include "model/FeedbackStatus.h"
 #include "widgets/Buttons.h"

@@ -1,11 +1,11 @@
 #include "editor/HelpWindow.h"
 
 #include "editor/EditorShortcuts.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "shell/Application.h"
 #include "update/UpdateCheck.h"
 #include "widgets/Buttons.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "editor/LogoControl.h"
 
-#include "editor/FileDialogs.h"
-#include "editor/LogoLog.h"
-#include "editor/PrepareLogo.h"
-#include "l10n/UiText.h"
+#include "platform/FileDialogs.h"
+#include "images/LogoLog.h"
+#include "images/PrepareLogo.h"
+#include "text/UiText.h"
 #include "widgets/Buttons.h"
 #include "widgets/Snackbar.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 #include "widgets/WrapRowLayout.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "editor/PartyCards.h"
 
 #include "editor/EditorFormInputs.h"
-#include "editor/FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "editor/LogoControl.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "widgets/OutlinedTextField.h"
 
 #include <QDragEnterEvent>

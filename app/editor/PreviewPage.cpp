@@ -2,7 +2,7 @@
 
 #include "preview/PreviewPane.h"
 #include "widgets/Buttons.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/ComparePage.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 #include <QPointer>
 #include <QStackedWidget>

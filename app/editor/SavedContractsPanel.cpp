@@ -2,15 +2,15 @@
 
 #include "editor/StatusLine.h"
 #include "l10n/MediumDate.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/AmountText.h"
 #include "model/DateText.h"
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/ClampedText.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

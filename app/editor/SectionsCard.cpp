@@ -1,8 +1,8 @@
 #include "editor/SectionsCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "editor/SectionOperations.h"
-#include "l10n/UiText.h"
+#include "state/SectionOperations.h"
+#include "text/UiText.h"
 #include "widgets/Buttons.h"
 #include "widgets/Chip.h"
 #include "widgets/FieldOutline.h"

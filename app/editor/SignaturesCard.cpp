@@ -1,7 +1,7 @@
 #include "editor/SignaturesCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "widgets/OutlinedTextField.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "editor/StatusLine.h"
 
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QEvent>
 

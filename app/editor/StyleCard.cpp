@@ -1,9 +1,9 @@
 #include "editor/StyleCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/TextRules.h"
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/AccessibleWidgets.h"
 #include "widgets/FocusRing.h"
 #include "widgets/OutlinedTextField.h"

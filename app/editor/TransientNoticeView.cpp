@@ -1,6 +1,6 @@
 #include "editor/TransientNoticeView.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "widgets/Snackbar.h"
 
 #include <QWidget>

@@ -2,14 +2,14 @@
 
 #include "editor/EditorFormInputs.h"
 #include "l10n/MediumDate.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/ContractRecord.h"
 #include "model/DateText.h"
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/Buttons.h"
 #include "widgets/ClampedText.h"
 #include "widgets/OutlinedTextField.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

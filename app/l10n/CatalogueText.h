@@ -1,6 +1,6 @@
 #pragma once
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "l10n/LanguageCatalogue.h"
 
 #include "l10n/ApplicationLocale.h"
-#include "l10n/KeyValueStore.h"
+#include "platform/KeyValueStore.h"
 #include "l10n/L10nLog.h"
 #include "l10n/SupportedLanguages.h"
 #include "l10n/SystemLanguage.h"

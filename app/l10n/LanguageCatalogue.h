@@ -1,7 +1,7 @@
 #pragma once
 
 #include "l10n/CatalogueText.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 #include <QFuture>
 #include <QObject>

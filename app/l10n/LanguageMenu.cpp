@@ -2,7 +2,7 @@
 
 #include "l10n/LanguageCatalogue.h"
 #include "l10n/SupportedLanguages.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "model/ContractJson.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/DateText.h"
 #include "model/FeedbackStatus.h"
 #include "model/JsonText.h"

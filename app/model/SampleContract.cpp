@@ -1,6 +1,6 @@
 #include "model/SampleContract.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "model/DateText.h"
 

@@ -1,6 +1,6 @@
 #include "preview/PdfPageList.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "preview/RenderPass.h"
 
 #include <QCoreApplication>

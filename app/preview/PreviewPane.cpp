@@ -1,11 +1,11 @@
 #include "preview/PreviewPane.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "preview/PdfPageList.h"
-#include "shell/NoticeBox.h"
-#include "shell/Theme.h"
+#include "widgets/NoticeBox.h"
+#include "theme/Theme.h"
 #include "widgets/Buttons.h"
-#include "widgets/ThemeEvents.h"
+#include "theme/ThemeEvents.h"
 
 #include <QBoxLayout>
 #include <QLabel>

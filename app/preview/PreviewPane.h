@@ -1,7 +1,7 @@
 #pragma once
 
 #include "preview/WidgetExportScreen.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "preview/WidgetExportScreen.h"
 
-#include "editor/FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "widgets/Snackbar.h"
 
 namespace covenly {

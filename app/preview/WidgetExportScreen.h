@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdf/ExportScreen.h"
+#include "state/ExportScreen.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "shell/AppRoot.h"
 
 #include "l10n/LanguageCatalogue.h"
-#include "l10n/UiText.h"
-#include "shell/AppState.h"
+#include "text/UiText.h"
+#include "state/AppState.h"
 #include "shell/HomeScreen.h"
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 
 #include <QPainter>
 #include <QScrollArea>

@@ -1,14 +1,14 @@
 #include "shell/Application.h"
 
-#include "l10n/KeychainKeyValueStore.h"
+#include "platform/KeychainKeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "pdf/PdfWorker.h"
 #include "preview/RenderPass.h"
 #include "shell/AppRoot.h"
-#include "shell/AppState.h"
-#include "shell/Theme.h"
-#include "shell/ThemeWatcher.h"
+#include "state/AppState.h"
+#include "theme/Theme.h"
+#include "theme/ThemeWatcher.h"
 
 #include <QApplication>
 #include <QEventLoop>

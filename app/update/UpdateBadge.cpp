@@ -1,12 +1,12 @@
 #include "update/UpdateBadge.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "update/DownloadBase.h"
 #include "update/ShownVersion.h"
 #include "update/UpdateCheck.h"
 #include "widgets/Buttons.h"
 #include "widgets/Icons.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QDesktopServices>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "widgets/BottomSheet.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "widgets/Buttons.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/Icons.h"
-#include "widgets/ThemeEvents.h"
+#include "theme/ThemeEvents.h"
 
 #include <QEvent>
 #include <QStyle>

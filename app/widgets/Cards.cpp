@@ -1,7 +1,7 @@
 #include "widgets/Cards.h"
 
-#include "shell/Theme.h"
-#include "widgets/TextRole.h"
+#include "theme/Theme.h"
+#include "theme/TextRole.h"
 
 #include <QLabel>
 #include <QPainter>

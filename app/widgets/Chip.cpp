@@ -1,6 +1,6 @@
 #include "widgets/Chip.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ClampedText.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/PhraseBreaks.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/FieldOutline.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/OutlinedTextField.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/AccessibleWidgets.h"
 #include "widgets/FieldOutline.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/SegmentedControl.h"
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 #include "widgets/AccessibleWidgets.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Icons.h"

@@ -1,7 +1,7 @@
 #include "widgets/Snackbar.h"
 
-#include "shell/Theme.h"
-#include "widgets/ThemeEvents.h"
+#include "theme/Theme.h"
+#include "theme/ThemeEvents.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

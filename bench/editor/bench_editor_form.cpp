@@ -3,9 +3,9 @@
 
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
-#include "editor/SectionOperations.h"
+#include "state/SectionOperations.h"
 #include "model/Limits.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "shell/Application.h"
 
 #include <QApplication>

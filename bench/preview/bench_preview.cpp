@@ -8,7 +8,7 @@
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPane.h"
 #include "preview/RenderPass.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "model/SampleContract.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

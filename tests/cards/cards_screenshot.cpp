@@ -3,13 +3,13 @@
 // instead, without and with a logo.
 
 #include "editor/FeedbackCard.h"
-#include "editor/FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "editor/LogoControl.h"
 #include "editor/StyleCard.h"
 #include "editor/VersionsCard.h"
 #include "model/SampleContract.h"
-#include "shell/AppState.h"
-#include "shell/Theme.h"
+#include "state/AppState.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -4,9 +4,9 @@
 #include "CompareFixture.h"
 
 #include "editor/ComparePage.h"
-#include "l10n/UiText.h"
-#include "shell/AppState.h"
-#include "shell/Theme.h"
+#include "text/UiText.h"
+#include "state/AppState.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QFile>

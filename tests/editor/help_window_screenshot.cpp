@@ -1,7 +1,7 @@
 // Draws the help window into a PNG file, in the theme COVENLY_THEME names (light or dark).
 
 #include "editor/HelpWindow.h"
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -12,9 +12,9 @@
 #include "l10n/SupportedLanguages.h"
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
-#include "shell/BrandBlock.h"
-#include "shell/ElidedText.h"
-#include "shell/HeaderBar.h"
+#include "header/BrandBlock.h"
+#include "widgets/ElidedText.h"
+#include "header/HeaderBar.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedTextField.h"
 

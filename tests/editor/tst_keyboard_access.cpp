@@ -10,7 +10,7 @@
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
-#include "shell/HeaderBar.h"
+#include "header/HeaderBar.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedTextField.h"
 

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorScreen.h"
-#include "shell/HeaderBar.h"
+#include "header/HeaderBar.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/Snackbar.h"
 

@@ -2,8 +2,8 @@
 // offers Undo at the bottom, into a PNG file, in the theme COVENLY_THEME names (light or dark).
 
 #include "editor/EditorScreen.h"
-#include "shell/AppState.h"
-#include "shell/Theme.h"
+#include "state/AppState.h"
+#include "theme/Theme.h"
 #include "widgets/Snackbar.h"
 
 #include <QApplication>

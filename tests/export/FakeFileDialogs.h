@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QPromise>
 

@@ -1,10 +1,10 @@
 #include "FakeFileDialogs.h"
 
 #include "editor/ActionArea.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/SampleContract.h"
-#include "shell/AppState.h"
-#include "shell/NoticeBox.h"
+#include "state/AppState.h"
+#include "widgets/NoticeBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

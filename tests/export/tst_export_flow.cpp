@@ -1,13 +1,13 @@
 #include "ExportedFileCases.h"
 #include "FakeFileDialogs.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/SampleContract.h"
 #include "model/Validation.h"
-#include "pdf/ExportScreen.h"
+#include "state/ExportScreen.h"
 #include "pdf/FileNames.h"
 #include "preview/WidgetExportScreen.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "widgets/Snackbar.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "FakeFileDialogs.h"
 
-#include "editor/FileDialogsQt.h"
+#include "platform/FileDialogsQt.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -7,9 +7,9 @@
 
 #include "FuzzSupport.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/ContractJson.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "storage/DocumentStoreText.h"
 #include "storage/HistoryDocument.h"
 

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "editor/PrepareLogo.h"
+#include "images/PrepareLogo.h"
 
 #include <QBuffer>
 #include <QImageReader>

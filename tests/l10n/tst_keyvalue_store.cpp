@@ -2,7 +2,7 @@
 
 #include "StoreWait.h"
 
-#include "l10n/KeychainKeyValueStore.h"
+#include "platform/KeychainKeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
 
 #include <QtTest>

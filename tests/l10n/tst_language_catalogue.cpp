@@ -1,9 +1,9 @@
 // The process-wide language: start-up, switching, remembering, the locale and the lookup behind uiText.
 
 #include "l10n/ApplicationLocale.h"
-#include "l10n/KeyValueStore.h"
+#include "platform/KeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 #include <QtTest>
 

@@ -5,12 +5,12 @@
 
 #include "editor/LogoControl.h"
 #include "editor/PartyCards.h"
-#include "editor/PrepareLogo.h"
+#include "images/PrepareLogo.h"
 #include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
-#include "shell/AppState.h"
-#include "shell/Theme.h"
+#include "state/AppState.h"
+#include "theme/Theme.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/Snackbar.h"
 

@@ -7,7 +7,7 @@
 #include "model/TextRules.h"
 #include "model/Validation.h"
 
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 
 #include <QTest>
 

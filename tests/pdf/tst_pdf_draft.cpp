@@ -1,8 +1,8 @@
 #include "PdfReadBack.h"
 
 #include "pdf/PdfError.h"
-#include "shell/AppState.h"
-#include "shell/Theme.h"
+#include "state/AppState.h"
+#include "theme/Theme.h"
 
 #include <QPromise>
 #include <QTest>

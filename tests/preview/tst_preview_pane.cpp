@@ -1,14 +1,14 @@
 #include "PreviewPdfs.h"
 
 #include "editor/PreviewPage.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPane.h"
 #include "preview/RenderPass.h"
-#include "shell/AppState.h"
-#include "shell/NoticeBox.h"
-#include "shell/Theme.h"
+#include "state/AppState.h"
+#include "widgets/NoticeBox.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 #include "l10n/LanguageCatalogue.h"
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
 #include "shell/AppRoot.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "shell/Application.h"
-#include "shell/BrandBlock.h"
-#include "shell/ElidedText.h"
-#include "shell/Theme.h"
+#include "header/BrandBlock.h"
+#include "widgets/ElidedText.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "l10n/LanguageCatalogue.h"
 #include "model/SampleContract.h"
 #include "shell/AppRoot.h"
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "shell/Application.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "StoreTestSupport.h"
 
-#include "shell/AppState.h"
+#include "state/AppState.h"
 #include "storage/FileOps.h"
 
 #include <QStringList>

@@ -6,7 +6,7 @@
 
 #include "StateTestSupport.h"
 
-#include "editor/FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "export/FakeFileDialogs.h"
 #include "model/ContractJson.h"
 #include "model/SampleContract.h"

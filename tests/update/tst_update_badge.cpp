@@ -1,4 +1,4 @@
-#include "l10n/UiText.h"
+#include "text/UiText.h"
 #include "update/LocalHttpServer.h"
 #include "update/UpdateBadge.h"
 #include "update/UpdateCheck.h"

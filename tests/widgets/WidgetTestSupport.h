@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Theme.h"
+#include "theme/Theme.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/SegmentedControl.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "shell/NoticeBox.h"
+#include "widgets/NoticeBox.h"
 
 #include <QLabel>
 #include <QLayout>

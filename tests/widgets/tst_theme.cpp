@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 
-#include "shell/Theme.h"
-#include "shell/ThemeWatcher.h"
+#include "theme/Theme.h"
+#include "theme/ThemeWatcher.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -2,8 +2,8 @@
 //   widgets_gallery <output folder>
 // writes widgets-light.png, widgets-dark.png, widgets-rtl.png, widgets-sheet-light.png and the calendar
 // dialog in both themes.
-#include "shell/NoticeBox.h"
-#include "shell/Theme.h"
+#include "widgets/NoticeBox.h"
+#include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
@@ -13,7 +13,7 @@
 #include "widgets/OutlinedTextField.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/Snackbar.h"
-#include "widgets/TextRole.h"
+#include "theme/TextRole.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "pdf/layout/Image.h"
 
 #include "pdf/layout/EncodedImage.h"
-#include "pdf/layout/ImageHeader.h"
+#include "images/ImageHeader.h"
 
 #include <cairo.h>
 

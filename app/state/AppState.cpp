@@ -1,0 +1,92 @@
+#include "state/AppState.h"
+
+#include "model/ContractJson.h"
+#include "model/Validation.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcState, "covenly.state")
+
+namespace covenly {
+
+AppState::AppState(QObject* parent) : AppState(contractKind(), DocumentStore(QStringLiteral("covenly")), loadPdfFonts, parent) {}
+
+AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoader_, QObject* parent)
+    : QObject(parent)
+    , kind(std::move(kind_))
+    , store(std::move(store_))
+    , fontLoader(std::move(fontLoader_))
+    , currentContract(kind.blank())
+{
+    // Precise timers: a coarse one may fire up to 5 % early, before the pause in typing is over.
+    for (QTimer* timer : {&autosaveTimer, &previewTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    autosaveTimer.setInterval(350);
+    previewTimer.setInterval(400);
+    connect(&autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
+    connect(&previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });
+    undoTimer.setSingleShot(true);
+    undoTimer.setInterval(kUndoReplaceMs);
+    connect(&undoTimer, &QTimer::timeout, this, [this] { endUndoOffer(); });
+    // The blank record of a first start can be had again at any time.
+    draftOrigin_ = compactJsonText(toJson(currentContract));
+}
+
+AppState::~AppState() = default;
+
+int AppState::addListener(Listener listener)
+{
+    const int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void AppState::removeListener(int id)
+{
+    std::erase_if(listeners_, [id](const ListenerSlot& slot) { return slot.id == id; });
+}
+
+void AppState::notify()
+{
+    // A listener may add or remove listeners while it runs: iterate over a snapshot of the ids.
+    std::vector<int> ids;
+    ids.reserve(listeners_.size());
+    for (const ListenerSlot& slot : listeners_) {
+        ids.push_back(slot.id);
+    }
+    for (int id : ids) {
+        auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                               [id](const ListenerSlot& slot) { return slot.id == id; });
+        if (it == listeners_.end()) {
+            continue;
+        }
+        Listener listener = it->listener;
+        try {
+            listener();
+        } catch (const std::exception& error) {
+            qCWarning(lcState) << "listener failed:" << error.what();
+        } catch (...) {
+            qCWarning(lcState) << "listener failed with an unknown error";
+        }
+    }
+}
+
+bool AppState::checkBeforeExport()
+{
+    problemMessage = validateContract(currentContract);
+    notify();
+    return !problemMessage.has_value();
+}
+
+AppStateListener::AppStateListener(AppState& state, AppState::Listener listener)
+    : state_(state), id_(state.addListener(std::move(listener)))
+{
+}
+
+AppStateListener::~AppStateListener() { state_.removeListener(id_); }
+
+} // namespace covenly

@@ -1,0 +1,53 @@
+#include "state/ExportChanges.h"
+
+#include "text/UiText.h"
+
+#include <QFutureInterface>
+
+#include <chrono>
+
+namespace covenly {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::seconds kConfirmationDuration{4};
+
+} // namespace
+
+QFuture<void> exportChanges(AppState& state, ExportScreen& screen, ChangesInput input) {
+    auto done = std::make_shared<QFutureInterface<void>>(QFutureInterfaceBase::Started);
+    const ExportScreen::Handle handle = screen.handle();
+    const QString name = changesFileName(input.after);
+    state.fonts()
+        .then(&state,
+              [input = std::move(input)](const PdfFontSet& fonts) { return buildChangesPdf(input, fonts); })
+        .unwrap()
+        .then(&state,
+              [handle, name](const QByteArray& bytes) {
+                  ExportScreen* shown = handle.get();
+                  if (!shown || !shown->isShown())
+                      return QFuture<std::optional<QString>>();
+                  return shown->saveFile(bytes, name);
+              })
+        .unwrap()
+        .then(&state,
+              [handle](const std::optional<QString>& path) {
+                  ExportScreen* shown = handle.get();
+                  if (path && shown && shown->isShown())
+                      shown->showTransientMessage(uiText(u"Changes saved."_s), kConfirmationDuration);
+              })
+        .onFailed(&state,
+                  [handle] {
+                      // Nothing was saved, and the user is told so.
+                      if (ExportScreen* shown = handle.get(); shown && shown->isShown())
+                          shown->showTransientMessage(uiText(u"Could not save on this device."_s),
+                                                      kConfirmationDuration);
+                  })
+        .onCanceled(&state, [] {})
+        .then([done] { done->reportFinished(); });
+    return done->future();
+}
+
+} // namespace covenly

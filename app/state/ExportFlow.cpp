@@ -1,0 +1,177 @@
+// The two exports: check, record in the history, build, then let the screen save the file.
+#include "state/AppState.h"
+
+#include "text/UiText.h"
+#include "model/ContractJson.h"
+#include "state/ExportScreen.h"
+#include "pdf/FileNames.h"
+#include "pdf/ReviewLogPdf.h"
+
+#include <QFutureInterface>
+#include <QFutureWatcher>
+#include <QLoggingCategory>
+#include <QPromise>
+
+#include <exception>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcExport, "covenly.export")
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace covenly {
+namespace {
+
+constexpr auto kConfirmationDuration = 4000ms;
+
+// Runs fn(future) on context's thread once future has finished, whether it gave a result, failed or was
+// cancelled, so that no step of an export can be skipped by a future that never reports a result.
+template <typename T, typename Fn> void whenFinished(const QFuture<T>& future, QObject* context, Fn fn) {
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, fn = std::move(fn)]() mutable {
+                         watcher->deleteLater();
+                         fn(watcher->future());
+                     });
+    watcher->setFuture(future);
+}
+
+template <typename T, typename Start> QFuture<T> startGuarded(Start start) {
+    // An operation that throws instead of returning a failed future still counts as a failure.
+    try {
+        return start();
+    } catch (...) {
+        QFutureInterface<T> failed(QFutureInterfaceBase::Started);
+        failed.reportException(std::current_exception());
+        failed.reportFinished();
+        return failed.future();
+    }
+}
+
+QString describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"unknown error"_s;
+    }
+}
+
+// The steps both exports share once their own check has passed.
+struct ExportRun {
+    AppState& state;
+    ExportScreen::Handle screen;
+    std::function<QFuture<QByteArray>()> build;
+    std::function<QString(const ContractRecord&)> fileName;
+    std::function<QString()> confirmation; // looked up when shown, in the language of that moment
+    std::shared_ptr<QPromise<void>> done = std::make_shared<QPromise<void>>();
+
+    bool screenShown() const {
+        ExportScreen* s = screen.get();
+        return s && s->isShown();
+    }
+};
+
+void finish(const std::shared_ptr<ExportRun>& run) {
+    run->done->finish();
+}
+
+void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
+    if (!run->screenShown()) {
+        finish(run);
+        return;
+    }
+    const QString name = run->fileName(run->state.currentContract);
+    ExportScreen* screen = run->screen.get();
+    const QFuture<std::optional<QString>> saved =
+        startGuarded<std::optional<QString>>([&] { return screen->saveFile(bytes, name); });
+    whenFinished(saved, &run->state, [run](QFuture<std::optional<QString>> result) {
+        std::optional<QString> path;
+        try {
+            if (result.resultCount() > 0) {
+                path = result.result();
+            }
+        } catch (...) {
+            qCWarning(lcExport) << "writing the exported file failed:" << describe(std::current_exception());
+        }
+        if (path && run->screenShown()) {
+            run->screen.get()->showTransientMessage(run->confirmation(), kConfirmationDuration);
+        }
+        finish(run);
+    });
+}
+
+QFuture<void> startExport(const std::shared_ptr<ExportRun>& run) {
+    run->done->start();
+    AppState& state = run->state;
+    state.exporting = true;
+    state.notify();
+
+    // Recording in the history may fail; the export goes on either way.
+    const QFuture<bool> recorded = startGuarded<bool>([&] { return state.saveToHistory(true); });
+    whenFinished(recorded, &state, [run](QFuture<bool>) {
+        const QFuture<QByteArray> built = startGuarded<QByteArray>(run->build);
+        whenFinished(built, &run->state, [run](QFuture<QByteArray> result) {
+            std::optional<QByteArray> bytes;
+            try {
+                if (result.resultCount() > 0) {
+                    bytes = result.result();
+                }
+            } catch (...) {
+                qCWarning(lcExport) << "building the export failed:" << describe(std::current_exception());
+            }
+            run->state.exporting = false;
+            run->state.notify();
+            if (!bytes) {
+                finish(run);
+                return;
+            }
+            offerSave(run, *bytes);
+        });
+    });
+    return run->done->future();
+}
+
+QFuture<void> stopped() {
+    QFutureInterface<void> none(QFutureInterfaceBase::Started);
+    none.reportFinished();
+    return none.future();
+}
+
+} // namespace
+
+QFuture<void> AppState::exportContractPdf(ExportScreen& screen) {
+    if (!checkBeforeExport()) {
+        return stopped();
+    }
+    auto run = std::make_shared<ExportRun>(
+        ExportRun{*this, screen.handle(), [this] { return buildDraftPdf(); },
+                  [](const ContractRecord& record) { return contractFileName(record); },
+                  [] { return uiText(u"PDF saved."_s); }});
+    return startExport(run);
+}
+
+QFuture<void> AppState::exportReviewLog(ExportScreen& screen) {
+    if (currentContract.feedback.isEmpty()) {
+        problemMessage = u"Add feedback items before exporting the review log."_s;
+        notify();
+        return stopped();
+    }
+    problemMessage.reset();
+    notify();
+    auto build = [this] {
+        ContractRecord copy = deepCopy(currentContract);
+        return fonts()
+            .then(this, [copy = std::move(copy)](
+                            const PdfFontSet& fontSet) { return buildReviewLogPdf(copy, fontSet); })
+            .unwrap();
+    };
+    auto run = std::make_shared<ExportRun>(ExportRun{
+        *this, screen.handle(), build, [](const ContractRecord& record) { return reviewLogFileName(record); },
+        [] { return uiText(u"Review log saved."_s); }});
+    return startExport(run);
+}
+
+} // namespace covenly

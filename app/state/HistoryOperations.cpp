@@ -1,0 +1,107 @@
+#include "state/AppState.h"
+
+#include "text/UiText.h"
+#include "model/ContractJson.h"
+#include "storage/DocumentStoreLog.h"
+#include "storage/HistoryDocument.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+namespace {
+
+QString historyText(const QList<SavedContractEntry>& entries) {
+    return QString::fromUtf8(compactJsonText(historyToJson(entries)));
+}
+
+// The draft step of a save: saveDraft's write and message, except that a failure is not absorbed but
+// fails the save as a whole, which then reports it.
+QFuture<void> writeDraftStep(AppState& state) {
+    state.autosaveTimer.stop();
+    const QString text = QString::fromUtf8(compactJsonText(toJson(state.currentContract)));
+    return state.store.writeDocument(u"draft"_s, text).then(&state, [&state] {
+        state.statusMessage = uiText(u"Draft saved on this device"_s);
+        state.notify();
+    });
+}
+
+} // namespace
+
+QFuture<bool> AppState::saveToHistory(bool quiet) {
+    if (!currentSavedId) {
+        currentSavedId = newEntryId(kind);
+    }
+    const QString id = *currentSavedId;
+    SavedContractEntry entry{id, Timestamp::nowLocal(), std::nullopt, deepCopy(currentContract)};
+
+    // The entry goes to the front; an older one with the same id is replaced, the oldest falls off.
+    QList<SavedContractEntry> entries{std::move(entry)};
+    for (SavedContractEntry& old : savedContracts) {
+        if (entries.size() >= kind.historyLimit) {
+            break;
+        }
+        if (old.id != id) {
+            entries.append(std::move(old));
+        }
+    }
+    savedContracts = std::move(entries);
+
+    // Every write of the save must land for it to succeed: the history, the link and the draft.
+    const auto draftStep = std::make_shared<bool>(false);
+    return store.writeDocument(u"history"_s, historyText(savedContracts))
+        .then(this, [this, id] { return store.writeDocument(u"current"_s, id); })
+        .unwrap()
+        .then(this,
+              [this, draftStep] {
+                  *draftStep = true;
+                  return writeDraftStep(*this);
+              })
+        .unwrap()
+        .then(this,
+              [this, quiet] {
+                  if (!quiet) {
+                      statusMessage = uiText(u"Contract saved on this device."_s);
+                  }
+                  notify();
+                  return true;
+              })
+        .onFailed(this, [this, quiet, draftStep](const std::exception& error) {
+            qCWarning(lcStorage) << "history not saved:" << error.what();
+            if (!quiet) {
+                statusMessage = uiText(u"Could not save on this device."_s);
+            } else if (*draftStep) {
+                // A quiet save shows only what its draft write shows.
+                statusMessage = uiText(u"Could not save on this device"_s);
+            }
+            notify();
+            return false;
+        });
+}
+
+QFuture<void> AppState::deleteSaved(const SavedContractEntry& entry) {
+    const QString id = entry.id;
+    savedContracts.removeIf([&id](const SavedContractEntry& saved) { return saved.id == id; });
+
+    QFuture<void> unlinked = QtFuture::makeReadyFuture();
+    if (currentSavedId == id) {
+        currentSavedId.reset();
+        unlinked = store.removeCurrentDocument();
+    }
+    return unlinked
+        .then(this, [this] { return store.writeDocument(u"history"_s, historyText(savedContracts)); })
+        .unwrap()
+        .then(this,
+              [this] {
+                  statusMessage = uiText(u"Saved contract deleted."_s);
+                  notify();
+              })
+        .onFailed(this, [this](const std::exception& error) {
+            // No message: the entry is gone from the list in memory, which the screen shows.
+            qCWarning(lcStorage) << "deleting a saved entry not stored:" << error.what();
+            notify();
+        });
+}
+
+} // namespace covenly

@@ -1,0 +1,96 @@
+#include "state/AppState.h"
+
+#include "text/UiText.h"
+#include "model/ContractJson.h"
+#include "storage/HistoryDocument.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+namespace {
+
+// Decodes a document's JSON on the store's thread and keeps it for the state when its top level is of
+// the expected type. Anything else makes the store keep the file aside before it is next written.
+std::function<bool(const QString&)> jsonCheck(std::shared_ptr<Json> out, bool wantArray) {
+    return [out = std::move(out), wantArray](const QString& text) {
+        std::optional<Json> parsed = parseJsonText(text.toUtf8());
+        if (!parsed || (wantArray ? !parsed->is_array() : !parsed->is_object())) {
+            return false;
+        }
+        *out = std::move(*parsed);
+        return true;
+    };
+}
+
+// The store's reads report every problem as an unreadable document rather than failing; should one fail
+// all the same, it counts as unreadable too.
+DocumentRead outcome(const QFuture<DocumentRead>& read) {
+    try {
+        return read.result();
+    } catch (...) {
+        return {DocumentState::Unreadable, {}};
+    }
+}
+
+// What the user is told about the documents read at start-up, if anything.
+std::optional<QString> loadProblem(std::initializer_list<DocumentState> states) {
+    const auto any = [&states](DocumentState wanted) {
+        return std::find(states.begin(), states.end(), wanted) != states.end();
+    };
+    // Without the folder nothing could be read, and nothing is lost yet: every save tries to open it
+    // again.
+    if (any(DocumentState::FolderUnavailable)) {
+        return uiText(
+            u"The data folder could not be opened. Your changes are kept until they can be saved."_s);
+    }
+    if (any(DocumentState::Unreadable)) {
+        return uiText(u"A saved draft could not be read and was skipped."_s);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QFuture<void> AppState::loadFromDevice() {
+    // Each document is read and decoded on its own, so one that cannot be read never keeps the others
+    // from loading.
+    auto draftJson = std::make_shared<Json>();
+    auto historyJson = std::make_shared<Json>();
+    QList<QFuture<DocumentRead>> reads{
+        store.inspectDocument(u"draft"_s, jsonCheck(draftJson, false)),
+        store.inspectDocument(u"history"_s, jsonCheck(historyJson, true)),
+        store.inspectDocument(u"current"_s),
+    };
+
+    return QtFuture::whenAll(reads.begin(), reads.end())
+        .then(this,
+              [this, draftJson, historyJson](const QList<QFuture<DocumentRead>>& reads) {
+                  const DocumentRead draftRead = outcome(reads.at(0));
+                  const DocumentRead historyRead = outcome(reads.at(1));
+                  const DocumentRead currentRead = outcome(reads.at(2));
+                  if (draftRead.state == DocumentState::Read) {
+                      currentContract = kind.read(*draftJson);
+                  }
+                  if (historyRead.state == DocumentState::Read) {
+                      savedContracts = historyFromJson(*historyJson, kind, kind.historyLimit);
+                  }
+                  if (currentRead.state == DocumentState::Read) {
+                      currentSavedId = currentRead.text;
+                  }
+                  if (const std::optional<QString> problem =
+                          loadProblem({draftRead.state, historyRead.state, currentRead.state})) {
+                      statusMessage = *problem;
+                  }
+                  ++revision;
+                  notify();
+                  return refreshPreview();
+              })
+        .unwrap();
+}
+
+} // namespace covenly

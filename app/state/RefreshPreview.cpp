@@ -1,0 +1,45 @@
+#include "state/AppState.h"
+
+#include <QLoggingCategory>
+#include <QPromise>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcPreviewState, "covenly.preview")
+
+namespace covenly {
+
+QFuture<void> AppState::refreshPreview() {
+    // The previous bytes stay on screen while this build runs. A build that finishes after a newer one
+    // was started is dropped, so an older draft never replaces a newer preview.
+    const quint64 generation = ++previewGeneration_;
+    QFuture<QByteArray> build;
+    try {
+        build = buildDraftPdf();
+    } catch (...) {
+        QPromise<QByteArray> failed;
+        failed.start();
+        failed.setException(std::current_exception());
+        failed.finish();
+        build = failed.future();
+    }
+    return build
+        .then(this,
+              [this, generation](const QByteArray& bytes) {
+                  if (generation != previewGeneration_) {
+                      return;
+                  }
+                  previewPdf = bytes;
+                  notify();
+              })
+        .onFailed(this, [this, generation](const std::exception& error) {
+            if (generation != previewGeneration_) {
+                return;
+            }
+            qCWarning(lcPreviewState) << "preview not built:" << error.what();
+            previewPdf.reset();
+            notify();
+        });
+}
+
+} // namespace covenly

@@ -1,0 +1,67 @@
+#include "state/AppState.h"
+
+#include "text/UiText.h"
+#include "model/ContractJson.h"
+#include "model/JsonText.h"
+#include "model/Limits.h"
+#include "model/TextRules.h"
+#include "storage/VersionRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace covenly {
+
+QFuture<bool> AppState::saveVersion() {
+    if (!checkBeforeExport()) {
+        return QtFuture::makeReadyFuture(false);
+    }
+    ContractRecord& record = currentContract;
+    SavedVersion version;
+    version.label = nextVersionLabel(record.versions);
+    version.data = versionData(record, version.label);
+    version.note = trimmedText(record.versionNote);
+    version.savedAt = Timestamp::nowLocal();
+    record.versions.append(version);
+    while (record.versions.size() > kMaxVersions) {
+        record.versions.removeFirst();
+    }
+    record.versionLabel = version.label;
+    record.versionNote.clear();
+    ++revision;
+    // The new label is printed in the agreement's header and footer: preview it as after any edit.
+    previewTimer.start();
+
+    // The version lives in the draft whether or not the history could be written.
+    const QString label = version.label;
+    return saveToHistory(true).then(this, [this, label](bool) {
+        statusMessage = uiText(u"{label} saved."_s, {{u"label"_s, label}});
+        notify();
+        return true;
+    });
+}
+
+void AppState::openVersion(const SavedVersion& chosen) {
+    // The caller's version usually lives in the draft that is about to be replaced.
+    const SavedVersion version = chosen;
+    const QString message = uiText(u"{label} opened as the working draft."_s, {{u"label"_s, version.label}});
+    // The draft keeps what it is compared with: its entry, or the record it was started from.
+    keepReplacedDraft(message);
+    // The version's content, with the draft's own versions and logo.
+    Json object = version.data.is_object() ? version.data : Json::object();
+    Json versions = Json::array();
+    for (const SavedVersion& saved : currentContract.versions) {
+        versions.push_back(toJson(saved));
+    }
+    object["versions"] = std::move(versions);
+    object["logo"] = toUtf8String(currentContract.logo);
+
+    ContractRecord record = kind.read(object);
+    record.versionLabel = version.label;
+    currentContract = std::move(record);
+    // currentSavedId stays: the draft keeps its link to its saved entry.
+    ++revision;
+    scheduleSave();
+    statusMessage = message;
+}
+
+} // namespace covenly
