@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace covenly {
@@ -274,13 +276,28 @@ void EditorScreen::orderFocusChain() {
     }
 }
 
-QWidget* createEditorHome(AppState& state, QWidget* parent) {
+int EditorScreen::formScrollPosition() const {
+    return form_->verticalScrollBar()->value();
+}
+
+void EditorScreen::restoreFormScrollPosition(int position) {
+    if (position <= 0) {
+        return;
+    }
+    QTimer::singleShot(0, form_, [form = form_, position] { form->verticalScrollBar()->setValue(position); });
+}
+
+EditorHome buildEditorHome(AppState& state, QWidget* parent) {
     auto* editor = new EditorScreen(state);
     auto* stack = new PreviewPageStack(state, editor, parent);
     stack->setObjectName(u"homeScreen"_s);
     QObject::connect(editor, &EditorScreen::previewRequested, stack, &PreviewPageStack::openPreview);
     QObject::connect(editor, &EditorScreen::compareRequested, stack, &PreviewPageStack::openCompare);
-    return stack;
+    return {stack, editor};
+}
+
+QWidget* createEditorHome(AppState& state, QWidget* parent) {
+    return buildEditorHome(state, parent).widget;
 }
 
 } // namespace covenly

@@ -46,6 +46,11 @@ public:
     // The preview beside the form; none in the narrow layout.
     PreviewPane* previewPane() const { return pane_; }
 
+    // How far the form is scrolled, and the same set on a new screen: the form can scroll only once it is
+    // laid out, so a position above zero is applied on the next turn of the event loop.
+    int formScrollPosition() const;
+    void restoreFormScrollPosition(int position);
+
     // Opens the saved contracts in a bottom sheet over the window.
     BottomSheet* openSavedContracts();
     BottomSheet* savedContractsSheet() const { return sheet_; }
@@ -93,7 +98,13 @@ private:
 };
 
 // The home screen of the application: the editor screen, with the preview page that its narrow layout
-// opens over it.
+// opens over it. `widget` is what the root shows; `editor` is the screen inside it.
+struct EditorHome {
+    QWidget* widget = nullptr;
+    EditorScreen* editor = nullptr;
+};
+EditorHome buildEditorHome(AppState& state, QWidget* parent);
+// The same when only the widget is wanted.
 QWidget* createEditorHome(AppState& state, QWidget* parent);
 
 } // namespace covenly

@@ -1,6 +1,6 @@
 #include "platform/KeychainKeyValueStore.h"
 
-#include "l10n/L10nLog.h"
+#include "platform/PlatformLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,14 +44,14 @@ void runJob(QKeychain::Job* job, int timeoutMs, JobDone done) {
             // Said once: without a secret service every job fails the same way.
             static std::atomic<bool> told{false};
             if (!told.exchange(true)) {
-                qCInfo(lcL10n) << "keyring did not answer, using the settings file:"
+                qCInfo(lcKeyValueStore) << "keyring did not answer, using the settings file:"
                                << finishedJob->errorString();
             }
         }
         finish(finishedJob->error(), text);
     });
     QTimer::singleShot(timeoutMs, job, [finish] {
-        qCInfo(lcL10n) << "keyring timed out";
+        qCInfo(lcKeyValueStore) << "keyring timed out";
         finish(QKeychain::OtherError, {});
     });
     job->start();
@@ -75,7 +75,7 @@ void writeFallback(const QString& file, const QString& key, const QString& value
     settings.setValue(key, value);
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        qCWarning(lcL10n) << "could not write" << key << "to" << file;
+        qCWarning(lcKeyValueStore) << "could not write" << key << "to" << file;
     }
 }
 

@@ -7,9 +7,6 @@
 #include "theme/Theme.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace covenly {
@@ -42,12 +39,7 @@ void AppRoot::rebuild() {
     }
 
     // The screen is built anew in the new language, but the user stays where they were in the form.
-    int formScroll = 0;
-    if (QWidget* old = home_.data()) {
-        if (auto* form = old->findChild<QScrollArea*>(u"editorForm"_s)) {
-            formScroll = form->verticalScrollBar()->value();
-        }
-    }
+    const int formScroll = editor_ ? editor_->formScrollPosition() : 0;
 
     // The old screen may be the one whose menu asked for the change and still be inside that call:
     // it goes on the next turn of the event loop, out of sight until then.
@@ -56,12 +48,11 @@ void AppRoot::rebuild() {
         layout()->removeWidget(old);
         old->deleteLater();
     }
-    home_ = createHomeScreen(*state_, this);
+    const EditorHome home = createHomeScreen(*state_, this);
+    home_ = home.widget;
+    editor_ = home.editor;
     layout()->addWidget(home_);
-    if (auto* form = home_->findChild<QScrollArea*>(u"editorForm"_s); form && formScroll > 0) {
-        // The new form can scroll only once it is laid out, on the next turn of the event loop.
-        QTimer::singleShot(0, form, [form, formScroll] { form->verticalScrollBar()->setValue(formScroll); });
-    }
+    editor_->restoreFormScrollPosition(formScroll);
     Q_EMIT rebuilt();
 }
 

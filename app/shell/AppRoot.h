@@ -9,6 +9,7 @@
 namespace covenly {
 
 class AppState;
+class EditorScreen;
 
 // The application root: owns the one AppState for the whole run and shows the home screen over it on
 // the page background. Whenever the language changes it rebuilds everything above the state, so every
@@ -41,6 +42,7 @@ private:
 
     std::unique_ptr<AppState> state_;
     QPointer<QWidget> home_;
+    QPointer<EditorScreen> editor_;
     QString title_;
 };
 

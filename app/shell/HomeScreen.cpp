@@ -1,11 +1,9 @@
 #include "shell/HomeScreen.h"
 
-#include "editor/EditorScreen.h"
-
 namespace covenly {
 
-QWidget* createHomeScreen(AppState& state, QWidget* parent) {
-    return createEditorHome(state, parent);
+EditorHome createHomeScreen(AppState& state, QWidget* parent) {
+    return buildEditorHome(state, parent);
 }
 
 } // namespace covenly

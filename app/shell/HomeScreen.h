@@ -1,12 +1,10 @@
 #pragma once
 
-class QWidget;
+#include "editor/EditorScreen.h"
 
 namespace covenly {
 
-class AppState;
-
 // The screen the application root shows over the state: the editor screen.
-QWidget* createHomeScreen(AppState& state, QWidget* parent);
+EditorHome createHomeScreen(AppState& state, QWidget* parent);
 
 } // namespace covenly

@@ -2,6 +2,7 @@
 
 #include "model/ContractRecord.h"
 #include "pdf/PdfFontSet.h"
+#include "state/ContractKind.h"
 #include "storage/DocumentKind.h"
 #include "storage/DocumentStore.h"
 #include "storage/SavedContractEntry.h"

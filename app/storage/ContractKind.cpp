@@ -5,7 +5,6 @@
 #include "model/Numbering.h"
 #include "model/SampleContract.h"
 #include "model/Validation.h"
-#include "pdf/ContractPdf.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +36,7 @@ ContractRecord duplicateContract(const ContractRecord& record) {
 
 } // namespace
 
-DocumentKind contractKind() {
+DocumentKind contractDocumentKind(std::function<QFuture<QByteArray>(ContractRecord, PdfFontSet)> buildPdf) {
     DocumentKind kind;
     kind.folderName = u"covenly"_s;
     kind.name = u"contract"_s;
@@ -48,9 +47,7 @@ DocumentKind contractKind() {
     kind.newFromCurrent = newContractFrom;
     kind.duplicate = duplicateContract;
     kind.validate = [](const ContractRecord& record) { return validateContract(record); };
-    kind.buildPdf = [](ContractRecord record, PdfFontSet fonts) {
-        return buildContractPdf(std::move(record), std::move(fonts));
-    };
+    kind.buildPdf = std::move(buildPdf);
     return kind;
 }
 

@@ -26,7 +26,8 @@ struct DocumentKind {
     std::function<QFuture<QByteArray>(ContractRecord, PdfFontSet)> buildPdf;
 };
 
-// The contract kind: folder "covenly", name "contract", history limit 15.
-DocumentKind contractKind();
+// The contract kind: folder "covenly", name "contract", history limit 15. Storage knows no documents, so
+// the agreement PDF builder is passed in by the layer above that knows both.
+DocumentKind contractDocumentKind(std::function<QFuture<QByteArray>(ContractRecord, PdfFontSet)> buildPdf);
 
 } // namespace covenly

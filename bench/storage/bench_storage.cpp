@@ -2,6 +2,7 @@
 
 #include "model/ContractJson.h"
 #include "model/SampleContract.h"
+#include "state/ContractKind.h"
 #include "storage/DocumentKind.h"
 #include "storage/DocumentStore.h"
 #include "storage/HistoryDocument.h"
