@@ -2,6 +2,7 @@
 
 #include "editor/EditorFormInputs.h"
 #include "text/UiText.h"
+#include "model/ContractStyle.h"
 #include "model/TextRules.h"
 #include "theme/Theme.h"
 #include "widgets/AccessibleWidgets.h"
@@ -12,7 +13,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,21 +40,16 @@ QString templateLabel(const QString& english) {
 } // namespace
 
 QStringList accentPresets() {
-    return {u"#036efc"_s, u"#0f766e"_s, u"#7c3aed"_s, u"#be123c"_s, u"#b45309"_s, u"#111827"_s};
+    return {defaultAccentColor(), u"#0f766e"_s, u"#7c3aed"_s, u"#be123c"_s, u"#b45309"_s, u"#111827"_s};
 }
 
 const QList<TemplateChoice>& templateChoices() {
     static const QList<TemplateChoice> choices{
-        {u"classic"_s, u"Classic"_s},
-        {u"modern"_s, u"Modern"_s},
-        {u"minimal"_s, u"Minimal"_s},
+        {kClassicTemplate.toString(), u"Classic"_s},
+        {kModernTemplate.toString(), u"Modern"_s},
+        {kMinimalTemplate.toString(), u"Minimal"_s},
     };
     return choices;
-}
-
-QString effectiveAccent(const QString& stored) {
-    static const QRegularExpression pattern(u"^#[0-9a-fA-F]{6}$"_s);
-    return pattern.match(stored).hasMatch() ? stored.toLower() : u"#036efc"_s;
 }
 
 AccentSwatch::AccentSwatch(const QString& hex, QWidget* parent)
@@ -164,7 +159,7 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
 }
 
 void StyleCard::updateFromState() {
-    const QString current = effectiveAccent(state().currentContract.accentColor);
+    const QString current = effectiveAccentColor(state().currentContract.accentColor);
     for (AccentSwatch* swatch : swatches()) {
         swatch->setChecked(swatch->hex() == current);
     }

@@ -21,9 +21,6 @@ struct TemplateChoice {
 };
 const QList<TemplateChoice>& templateChoices();
 
-// The accent colour the swatches and the documents use for a stored text: the text in lower case when it
-// is "#" and six hexadecimal digits, otherwise "#036efc".
-QString effectiveAccent(const QString& stored);
 
 // One round accent swatch. It is a checkable button whose checked state is the colour being the current
 // one, so assistive technology announces "Accent colour #…" and whether it is selected. Clicking it does

@@ -1,4 +1,5 @@
 #include "images/PrepareLogo.h"
+#include "platform/Futures.h"
 
 #include "images/LogoLog.h"
 #include "images/PngEncoder.h"
@@ -259,7 +260,7 @@ std::optional<QByteArray> shrinkLogo(const QByteArray& fileBytes) {
 
 QFuture<LogoResult> prepareLogo(const QByteArray& fileBytes) {
     if (fileBytes.size() > kMaxLogoFileBytes) {
-        return QtFuture::makeReadyFuture(LogoResult{std::nullopt, logoTooLargeMessage()});
+        return readyFuture(LogoResult{std::nullopt, logoTooLargeMessage()});
     }
     setUpDecoding();
     return QtConcurrent::run(shrinkLogo, fileBytes).then([](const std::optional<QByteArray>& stored) {

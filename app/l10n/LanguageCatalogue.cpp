@@ -3,6 +3,7 @@
 #include "l10n/ApplicationLocale.h"
 #include "platform/KeyValueStore.h"
 #include "l10n/L10nLog.h"
+#include "platform/Futures.h"
 #include "l10n/SupportedLanguages.h"
 #include "l10n/SystemLanguage.h"
 
@@ -98,20 +99,14 @@ void LanguageCatalogue::load(const QString& code) {
 QFuture<void> LanguageCatalogue::set(const QString& code) {
     load(code);
     if (!m_store) {
-        QPromise<void> done;
-        done.start();
-        done.finish();
-        return done.future();
+        return readyFuture();
     }
     // Remembers what is in use now; when two changes overlap, the last one to finish decides.
     try {
         return m_store->write(rememberedLanguageKey.toString(), m_current);
     } catch (...) {
         qCWarning(lcL10n) << "the language choice could not be remembered";
-        QPromise<void> failed;
-        failed.start();
-        failed.finish();
-        return failed.future();
+        return readyFuture();
     }
 }
 

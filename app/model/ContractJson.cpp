@@ -1,5 +1,7 @@
 #include "model/ContractJson.h"
 
+#include "model/ContractStyle.h"
+
 #include "text/UiText.h"
 #include "model/DateText.h"
 #include "model/FeedbackStatus.h"
@@ -13,8 +15,7 @@ namespace {
 
 const QString kDefaultAgreementType = u"Service Agreement"_s;
 const QString kDefaultContractNumber = u"CTR-0001"_s;
-const QString kDefaultAccentColor = u"#036efc"_s;
-const QString kDefaultTemplate = u"classic"_s;
+const QString kDefaultTemplate = kClassicTemplate.toString();
 const QString kDefaultVersionLabel = u"Working draft"_s;
 
 Json text(const QString& value) {
@@ -56,22 +57,6 @@ std::optional<QString> textFormAt(const Json& object, const char* key) {
     return fromUtf8String(v->dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-bool isHexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
-
-bool isAccentColor(const QString& value) {
-    if (value.size() != 7 || value.at(0) != u'#') {
-        return false;
-    }
-    for (qsizetype i = 1; i < 7; ++i) {
-        if (!isHexDigit(value.at(i))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isBase64Letter(char16_t u) {
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' ||
@@ -259,12 +244,9 @@ ContractRecord fromJson(const Json& value) {
     r.partyBSignatoryTitle = stringOr(value, "partyBSignatoryTitle", QString());
 
     const auto accent = stringAt(value, "accentColor");
-    r.accentColor = accent && isAccentColor(*accent) ? *accent : kDefaultAccentColor;
+    r.accentColor = accent && isAccentColor(*accent) ? *accent : defaultAccentColor();
     const auto templateName = stringAt(value, "template");
-    r.templateName = templateName && (*templateName == u"classic"_s || *templateName == u"modern"_s ||
-                                      *templateName == u"minimal"_s)
-                         ? *templateName
-                         : kDefaultTemplate;
+    r.templateName = templateName && isTemplateName(*templateName) ? *templateName : kDefaultTemplate;
     const auto logo = stringAt(value, "logo");
     r.logo = logo && isUsableLogo(*logo) ? *logo : QString();
     r.versionLabel = stringOr(value, "versionLabel", kDefaultVersionLabel);
@@ -304,7 +286,7 @@ ContractRecord blankContract() {
     r.agreementType = kDefaultAgreementType;
     r.contractNumber = kDefaultContractNumber;
     r.effectiveDate = todayText();
-    r.accentColor = kDefaultAccentColor;
+    r.accentColor = defaultAccentColor();
     r.templateName = kDefaultTemplate;
     r.versionLabel = kDefaultVersionLabel;
     r.clauses = builtInSections();

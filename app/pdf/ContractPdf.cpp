@@ -32,8 +32,6 @@ using layout::vgap;
 
 namespace {
 
-constexpr Color kInk = Color::rgb(0x152931);
-constexpr Color kMuted = Color::rgb(0x657184);
 constexpr Color kFaint = Color::rgb(0x8a96a7);
 constexpr Color kRule = Color::rgb(0xedf1f5);
 

@@ -1,27 +1,23 @@
 #include "pdf/PdfTheme.h"
 
+#include "model/ContractStyle.h"
 #include "model/TextRules.h"
-
-#include <QRegularExpression>
 
 namespace covenly {
 
 using namespace Qt::StringLiterals;
 
 layout::Color accentColorOf(const QString& text) {
-    static const QRegularExpression pattern(u"^#[0-9a-f]{6}$"_s, QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.match(text).hasMatch())
-        return layout::Color::rgb(0x036efc);
-    return layout::Color::fromHex(text);
+    return layout::Color::fromHex(effectiveAccentColor(text));
 }
 
 PdfTheme makePdfTheme(const ContractRecord& record, const PdfFontSet& fonts) {
     PdfTheme theme;
     theme.fonts = fonts;
     theme.accent = accentColorOf(record.accentColor);
-    if (record.templateName == u"modern"_s)
+    if (record.templateName == kModernTemplate)
         theme.templ = PdfTemplate::Modern;
-    else if (record.templateName == u"minimal"_s)
+    else if (record.templateName == kMinimalTemplate)
         theme.templ = PdfTemplate::Minimal;
     return theme;
 }

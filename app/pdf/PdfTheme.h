@@ -10,6 +10,10 @@ namespace covenly {
 
 enum class PdfTemplate { Classic, Modern, Minimal };
 
+// The colour of the documents' text, and of their secondary text.
+inline constexpr layout::Color kInk = layout::Color::rgb(0x152931);
+inline constexpr layout::Color kMuted = layout::Color::rgb(0x657184);
+
 // The look of one document, made afresh from its record.
 struct PdfTheme {
     PdfFontSet fonts;
@@ -19,14 +23,14 @@ struct PdfTheme {
 
 PdfTheme makePdfTheme(const ContractRecord& record, const PdfFontSet& fonts);
 
-// "#rrggbb" in either letter case; anything else gives the default blue.
+// The accent colour the record's text stands for (effectiveAccentColor).
 layout::Color accentColorOf(const QString& text);
 
 enum class PdfFont { Regular, SemiBold, Bold, ExtraBold };
 
 // The settings of a text style beyond its size, each with its default: TextOptions().color(c).font(f).
 struct TextOptions {
-    layout::Color colorValue = layout::Color::rgb(0x152931);
+    layout::Color colorValue = kInk;
     PdfFont fontValue = PdfFont::Regular;
     std::optional<double> letterSpacingValue;
     double lineHeightValue = 1.4;

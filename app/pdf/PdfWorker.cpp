@@ -9,13 +9,9 @@ namespace covenly {
 
 using namespace Qt::StringLiterals;
 
-QThreadPool& PdfWorker::pool() {
-    static QThreadPool* instance = [] {
-        auto* p = new QThreadPool; // lives as long as the process, like its thread
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
+OneThreadWorker& PdfWorker::worker() {
+    // Lives as long as the process, like its thread.
+    static auto* instance = new OneThreadWorker(OneThreadWorker::Thread::Lasts);
     return *instance;
 }
 

@@ -25,8 +25,6 @@ using layout::vgap;
 
 namespace {
 
-constexpr Color kInk = Color::rgb(0x152931);
-constexpr Color kMuted = Color::rgb(0x657184);
 constexpr Color kBody = Color::rgb(0x4f5d70);
 
 Color statusColor(const QString& status) {

@@ -1,11 +1,11 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/Futures.h"
 #include "storage/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureInterface>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
@@ -14,13 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace covenly {
 namespace {
-
-template <typename T> QFuture<T> failedFuture(const QException& error) {
-    QFutureInterface<T> interface(QFutureInterfaceBase::Started);
-    interface.reportException(error);
-    interface.reportFinished();
-    return interface.future();
-}
 
 // The documentation of the naming rule the reserved characters come from.
 constexpr auto kFileNamingHelp =
@@ -161,10 +154,7 @@ QFuture<std::optional<PlatformFile>> FileDialogs::saveFile(const QByteArray& byt
     return choosePathToSave(u"Save File"_s, filters, options, defaultExtension(options))
         .then([bytes](const std::optional<QString>& path) {
             if (!path || path->isEmpty()) {
-                QFutureInterface<std::optional<PlatformFile>> none(QFutureInterfaceBase::Started);
-                none.reportResult(std::optional<PlatformFile>());
-                none.reportFinished();
-                return none.future();
+                return readyFuture(std::optional<PlatformFile>());
             }
             return QtConcurrent::run([bytes, target = *path] {
                 writeFileReplacing(target, bytes);

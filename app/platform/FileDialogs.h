@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QException>
 #include <QFuture>
@@ -32,19 +34,9 @@ struct DialogOptions {
 };
 
 // A request the dialogs refuse, or a file that could not be written or read. Cancelling is no error.
-class FileDialogError : public QException {
+class FileDialogError : public ErrorOf<FileDialogError> {
 public:
-    explicit FileDialogError(QString message)
-        : message_(std::move(message))
-        , utf8_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
-    void raise() const override { throw *this; }
-    FileDialogError* clone() const override { return new FileDialogError(*this); }
-
-private:
-    QString message_;
-    QByteArray utf8_;
+    using ErrorOf::ErrorOf;
 };
 
 // The filter list for a file type. Throws FileDialogError for Custom without extensions.

@@ -1,5 +1,6 @@
 #include "preview/RenderPass.h"
 
+#include "platform/Futures.h"
 #include "preview/PreviewDocument.h"
 
 #include <QLoggingCategory>
@@ -17,13 +18,8 @@ namespace {
 // The rasteriser keeps one thread: passes never run side by side, and the thread (with its caches)
 // stays alive between passes.
 QThreadPool& rasteriserThread() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
+    static auto* worker = new OneThreadWorker(OneThreadWorker::Thread::Lasts);
+    return worker->pool();
 }
 
 // The document the rasteriser's thread opened last, kept for the page renders that follow its pass.

@@ -1,4 +1,5 @@
 #include "model/ContractJson.h"
+#include "platform/Futures.h"
 #include "pdf/ContractPdf.h"
 #include "state/AppState.h"
 
@@ -6,7 +7,7 @@ namespace covenly {
 
 QFuture<PdfFontSet> AppState::fonts() {
     if (pdfFonts)
-        return QtFuture::makeReadyFuture(*pdfFonts);
+        return readyFuture(*pdfFonts);
     return fontLoader().then(this, [this](PdfFontSet loaded) {
         pdfFonts = loaded;
         return loaded;

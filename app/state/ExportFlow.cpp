@@ -6,8 +6,8 @@
 #include "state/ExportScreen.h"
 #include "pdf/FileNames.h"
 #include "pdf/ReviewLogPdf.h"
+#include "platform/Futures.h"
 
-#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -35,18 +35,6 @@ template <typename T, typename Fn> void whenFinished(const QFuture<T>& future, Q
                          fn(watcher->future());
                      });
     watcher->setFuture(future);
-}
-
-template <typename T, typename Start> QFuture<T> startGuarded(Start start) {
-    // An operation that throws instead of returning a failed future still counts as a failure.
-    try {
-        return start();
-    } catch (...) {
-        QFutureInterface<T> failed(QFutureInterfaceBase::Started);
-        failed.reportException(std::current_exception());
-        failed.reportFinished();
-        return failed.future();
-    }
 }
 
 QString describe(const std::exception_ptr& error) {
@@ -135,9 +123,7 @@ QFuture<void> startExport(const std::shared_ptr<ExportRun>& run) {
 }
 
 QFuture<void> stopped() {
-    QFutureInterface<void> none(QFutureInterfaceBase::Started);
-    none.reportFinished();
-    return none.future();
+    return readyFuture();
 }
 
 } // namespace

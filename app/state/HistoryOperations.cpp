@@ -1,4 +1,5 @@
 #include "state/AppState.h"
+#include "platform/Futures.h"
 
 #include "text/UiText.h"
 #include "model/ContractJson.h"
@@ -84,7 +85,7 @@ QFuture<void> AppState::deleteSaved(const SavedContractEntry& entry) {
     const QString id = entry.id;
     savedContracts.removeIf([&id](const SavedContractEntry& saved) { return saved.id == id; });
 
-    QFuture<void> unlinked = QtFuture::makeReadyFuture();
+    QFuture<void> unlinked = readyFuture();
     if (currentSavedId == id) {
         currentSavedId.reset();
         unlinked = store.removeCurrentDocument();

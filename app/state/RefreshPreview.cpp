@@ -1,7 +1,8 @@
 #include "state/AppState.h"
 
+#include "platform/Futures.h"
+
 #include <QLoggingCategory>
-#include <QPromise>
 
 #include <exception>
 
@@ -13,17 +14,7 @@ QFuture<void> AppState::refreshPreview() {
     // The previous bytes stay on screen while this build runs. A build that finishes after a newer one
     // was started is dropped, so an older draft never replaces a newer preview.
     const quint64 generation = ++previewGeneration_;
-    QFuture<QByteArray> build;
-    try {
-        build = buildDraftPdf();
-    } catch (...) {
-        QPromise<QByteArray> failed;
-        failed.start();
-        failed.setException(std::current_exception());
-        failed.finish();
-        build = failed.future();
-    }
-    return build
+    return startGuarded<QByteArray>([this] { return buildDraftPdf(); })
         .then(this,
               [this, generation](const QByteArray& bytes) {
                   if (generation != previewGeneration_) {

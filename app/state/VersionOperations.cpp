@@ -1,4 +1,5 @@
 #include "state/AppState.h"
+#include "platform/Futures.h"
 
 #include "text/UiText.h"
 #include "model/ContractJson.h"
@@ -13,7 +14,7 @@ namespace covenly {
 
 QFuture<bool> AppState::saveVersion() {
     if (!checkBeforeExport()) {
-        return QtFuture::makeReadyFuture(false);
+        return readyFuture(false);
     }
     ContractRecord& record = currentContract;
     SavedVersion version;

@@ -1,8 +1,9 @@
 #include "storage/DocumentStore.h"
 
+#include "platform/Futures.h"
+
 #include "storage/DocumentStoreLog.h"
 #include "storage/DocumentStoreText.h"
-#include "storage/DocumentStoreWriter.h"
 #include "storage/FileOps.h"
 
 #include <QDateTime>
@@ -24,19 +25,8 @@ namespace {
 const QString kCurrentDocument = u"current"_s;
 constexpr qsizetype kMaxNameLength = 64;
 
-template <typename T> QFuture<T> failedFuture(std::exception_ptr error) {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return promise.future();
-}
-
 } // namespace
 
-const char* StoreError::what() const noexcept {
-    return utf8_.constData();
-}
 
 InvalidNameError::InvalidNameError(const QString& value)
     : std::invalid_argument("Invalid argument (name): \"" + value.toStdString() + "\" is not a document name")
@@ -232,7 +222,7 @@ struct DocumentStore::Impl {
     std::shared_ptr<StoreCore> core = std::make_shared<StoreCore>();
     // Operations run one at a time, in the order they were asked for; destroying it lets the writes
     // already asked for land first.
-    DocumentStoreWriter writer;
+    OneThreadWorker worker;
 };
 
 DocumentStore::DocumentStore(const QString& folderName)
@@ -261,7 +251,7 @@ QFuture<std::optional<QString>> DocumentStore::readDocument(const QString& name)
 QFuture<DocumentRead> DocumentStore::inspectDocument(const QString& name,
                                                      std::function<bool(const QString& text)> check) {
     std::shared_ptr<StoreCore> core = impl_->core;
-    return impl_->writer.run<DocumentRead>(
+    return impl_->worker.run(
         [core, name, check = std::move(check)] { return core->inspect(name, check); });
 }
 
@@ -270,12 +260,12 @@ QFuture<void> DocumentStore::writeDocument(const QString& name, const QString& t
         return failedFuture<void>(std::make_exception_ptr(InvalidNameError(name)));
     }
     std::shared_ptr<StoreCore> core = impl_->core;
-    return impl_->writer.run<void>([core, name, text] { core->write(name, text); });
+    return impl_->worker.run([core, name, text] { core->write(name, text); });
 }
 
 QFuture<void> DocumentStore::removeCurrentDocument() {
     std::shared_ptr<StoreCore> core = impl_->core;
-    return impl_->writer.run<void>([core] { core->removeDocument(kCurrentDocument); });
+    return impl_->worker.run([core] { core->removeDocument(kCurrentDocument); });
 }
 
 QString DocumentStore::folderPath() {

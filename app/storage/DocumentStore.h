@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QException>
 #include <QFuture>
 #include <QString>
@@ -12,19 +14,9 @@
 namespace covenly {
 
 // A failed store operation: "document too large", an invalid name, or an I/O error.
-class StoreError : public QException {
+class StoreError : public ErrorOf<StoreError> {
 public:
-    explicit StoreError(QString message)
-        : message_(std::move(message))
-        , utf8_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override;
-    void raise() const override { throw *this; }
-    StoreError* clone() const override { return new StoreError(*this); }
-
-private:
-    QString message_;
-    QByteArray utf8_; // what() hands out its bytes
+    using ErrorOf::ErrorOf;
 };
 
 // A document or folder name that breaks the naming rule; the argument at fault is "name".
