@@ -1,4 +1,4 @@
-#include "storage/StoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "editor/FeedbackCard.h"
 #include "editor/StyleCard.h"

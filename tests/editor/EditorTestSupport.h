@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "shell/Application.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,7 @@ namespace covenly::editortest {
 // The names the host program sets: the store folder of the real AppState hangs below them, inside the
 // scratch data folder of run-test.sh.
 inline void prepare() {
-    QCoreApplication::setOrganizationName(QStringLiteral("Brindle"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mailsift"));
+    testing::useProductNames();
     prepareToolkit();
 }
 
@@ -23,9 +23,7 @@ inline void clearStore() {
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 }
 
-template <typename T> bool settle(const QFuture<T>& future, int timeoutMs = 20000) {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
-}
+using testing::settle;
 
 // A widget of a type by its object name, among the visible ones (the replaced inputs linger, hidden,
 // until their deferred deletion).

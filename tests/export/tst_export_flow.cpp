@@ -1,5 +1,6 @@
 #include "ExportedFileCases.h"
 #include "FakeFileDialogs.h"
+#include "support/TestSupport.h"
 
 #include "text/UiText.h"
 #include "model/SampleContract.h"
@@ -61,7 +62,7 @@ QByteArray readFile(const QString& path) {
 }
 
 bool finished(const QFuture<void>& future) {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+    return testing::settle(future, 30000);
 }
 
 std::optional<QString> storedHistory(AppState& state) {

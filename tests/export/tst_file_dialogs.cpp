@@ -1,4 +1,5 @@
 #include "FakeFileDialogs.h"
+#include "support/TestSupport.h"
 
 #include "platform/FileDialogsQt.h"
 
@@ -23,8 +24,8 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 namespace {
 
-template <typename T> bool waitFor(const QFuture<T>& future, int timeoutMs = 10000) {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+template <typename T> bool waitFor(const QFuture<T>& future) {
+    return testing::settle(future, 10000);
 }
 
 // The message of the FileDialogError a finished future failed with, or empty when it did not fail.

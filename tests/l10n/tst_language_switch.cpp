@@ -1,6 +1,7 @@
 // Switching the language through the header's menu, with the shipped catalogues: every text of the
 // screen changes at once, and the draft, the history and the status line stay as they were.
 #include "CatalogueCheck.h"
+#include "support/TestSupport.h"
 
 #include "editor/StatusLine.h"
 #include "l10n/LanguageCatalogue.h"
@@ -120,8 +121,7 @@ class LanguageSwitchTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QCoreApplication::setOrganizationName(u"Brindle"_s);
-        QCoreApplication::setApplicationName(u"Mailsift"_s);
+        testing::useProductNames();
         prepareToolkit();
         LanguageCatalogue::instance().setPreferredLanguagesForTesting(QStringList{u"en"_s});
         QTRY_VERIFY(LanguageCatalogue::instance().startUp(nullptr).isFinished());

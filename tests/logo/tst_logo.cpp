@@ -1,7 +1,7 @@
 #include "LogoFixtures.h"
 #include "export/FakeFileDialogs.h"
 #include "pdf/PdfReadBack.h"
-#include "storage/StoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "editor/LogoControl.h"
 #include "editor/PartyCards.h"

@@ -1,4 +1,5 @@
 #include "PreviewPdfs.h"
+#include "support/TestSupport.h"
 
 #include "editor/PreviewPage.h"
 #include "text/UiText.h"
@@ -395,7 +396,7 @@ private Q_SLOTS:
 
 private:
     static bool finishedSoon(const QFuture<void>& future) {
-        return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
+        return testing::settle(future, 30000);
     }
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "StoreTestSupport.h"
+#include "support/SwitchableFileOps.h"
+#include "support/TestSupport.h"
 
 #include "state/AppState.h"
-#include "storage/FileOps.h"
 
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 
 namespace covenly::testing {
@@ -42,23 +41,6 @@ public:
 
 private:
     AppStateListener listener_;
-};
-
-// Real file operations whose rename can be made to fail, so every write fails after its temporary file.
-class SwitchableFileOps : public FileOps {
-public:
-    std::atomic<bool> failWrites = false;
-    std::atomic<int> documentWrites = 0; // renames onto a document
-
-    void rename(const QString& from, const QString& to) override {
-        if (failWrites) {
-            throw StoreError(QStringLiteral("rename refused"));
-        }
-        if (from.endsWith(QStringLiteral(".tmp"))) {
-            ++documentWrites;
-        }
-        FileOps::rename(from, to);
-    }
 };
 
 } // namespace covenly::testing

@@ -1,4 +1,4 @@
-#include "StoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "storage/DocumentStore.h"
 #include "storage/FileOps.h"

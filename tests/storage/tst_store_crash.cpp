@@ -1,7 +1,7 @@
 // A writer process is killed at random moments while it replaces one document over and over; after every
 // kill the document must read back as one whole text that the writer wrote, never a mixture or nothing.
 
-#include "StoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "storage/DocumentStore.h"
 

@@ -1,4 +1,5 @@
 #include "update/DownloadBase.h"
+#include "support/TestSupport.h"
 #include "update/LocalHttpServer.h"
 #include "update/UpdateCheck.h"
 #include "update/VersionCompare.h"
@@ -42,7 +43,7 @@ const QString kNone = u"<none>"_s;
 // Waits for the check of slug and returns its result, none written as kNone.
 QString awaitCheck(const QString& slug, int timeoutMs = 3000) {
     QFuture<std::optional<QString>> future = checkForUpdate(slug);
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs)) {
+    if (!testing::settle(future, timeoutMs)) {
         return u"<still pending>"_s;
     }
     return future.result().value_or(kNone);
