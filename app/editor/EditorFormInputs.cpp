@@ -47,26 +47,26 @@ QString valueThrough(const TextAccess& field, ContractRecord& record, const QStr
 
 } // namespace
 
-OutlinedTextField* makeTextInput(AppState& state, const TextInputSpec& spec, QWidget* parent) {
+OutlinedTextField* makeTextInput(AppState& state, const TextInputOptions& input, QWidget* parent) {
     OutlinedTextField::Options options;
-    options.label = spec.label;
-    options.text = valueThrough(spec.field, state.currentContract, spec.text);
-    options.hint = spec.hint;
-    options.maxLength = spec.maxLength;
-    options.lines = spec.lines;
+    options.label = input.label;
+    options.text = valueThrough(input.field, state.currentContract, input.text);
+    options.hint = input.hint;
+    options.maxLength = input.maxLength;
+    options.lines = input.lines;
     auto* field = new OutlinedTextField(options, parent);
-    field->setObjectName(spec.identity);
-    if (spec.inputHints != Qt::ImhNone) {
-        field->setInputHints(spec.inputHints);
+    field->setObjectName(input.identity);
+    if (input.inputHints != Qt::ImhNone) {
+        field->setInputHints(input.inputHints);
     }
-    const TextStore store = spec.field ? storeThrough(spec.field) : spec.store;
+    const TextStore store = input.field ? storeThrough(input.field) : input.store;
     QObject::connect(field, &OutlinedTextField::textEdited, field, [&state, store](const QString& text) {
         store(state.currentContract, text);
         state.scheduleSave();
     });
     InputReload::Reload reload;
-    if (spec.field) {
-        reload = [field, access = spec.field](ContractRecord& record) {
+    if (input.field) {
+        reload = [field, access = input.field](ContractRecord& record) {
             const QString text = valueThrough(access, record, {});
             // An unchanged text keeps its caret and selection.
             if (field->text() != text) {
@@ -78,25 +78,25 @@ OutlinedTextField* makeTextInput(AppState& state, const TextInputSpec& spec, QWi
     return field;
 }
 
-DateField* makeDateInput(AppState& state, const DateInputSpec& spec, QWidget* parent) {
+DateField* makeDateInput(AppState& state, const DateInputOptions& input, QWidget* parent) {
     DateField::Options options;
-    options.label = spec.label;
-    options.value = valueThrough(spec.field, state.currentContract, spec.value);
+    options.label = input.label;
+    options.value = valueThrough(input.field, state.currentContract, input.value);
     // "None" is shown as built, in every language.
     options.formatter = [](const QString& text) { return text.isEmpty() ? u"None"_s : formatPdfDate(text); };
     options.parser = [](const QString& text) { return parseDateText(text); };
-    options.clearable = spec.clearable;
-    options.clearToolTip = u"Clear "_s + spec.englishLabel;
+    options.clearable = input.clearable;
+    options.clearToolTip = u"Clear "_s + input.englishLabel;
     auto* field = new DateField(options, parent);
-    field->setObjectName(spec.identity);
-    const TextStore store = spec.field ? storeThrough(spec.field) : spec.store;
+    field->setObjectName(input.identity);
+    const TextStore store = input.field ? storeThrough(input.field) : input.store;
     QObject::connect(field, &DateField::valueEdited, field, [&state, store](const QString& text) {
         store(state.currentContract, text);
         state.scheduleSave();
     });
     InputReload::Reload reload;
-    if (spec.field) {
-        reload = [field, access = spec.field](ContractRecord& record) {
+    if (input.field) {
+        reload = [field, access = input.field](ContractRecord& record) {
             const QString value = valueThrough(access, record, {});
             if (field->value() != value) {
                 field->setValue(value);
@@ -107,17 +107,17 @@ DateField* makeDateInput(AppState& state, const DateInputSpec& spec, QWidget* pa
     return field;
 }
 
-OutlinedDropDown* makeDropDown(AppState& state, const DropDownSpec& spec, QWidget* parent) {
-    const int current = spec.load ? spec.load(state.currentContract) : spec.current;
-    auto* box = new OutlinedDropDown(spec.label, spec.choices, current, parent);
-    box->setObjectName(spec.identity);
-    QObject::connect(box, &QComboBox::activated, box, [&state, store = spec.store](int index) {
+OutlinedDropDown* makeDropDown(AppState& state, const DropDownOptions& input, QWidget* parent) {
+    const int current = input.load ? input.load(state.currentContract) : input.current;
+    auto* box = new OutlinedDropDown(input.label, input.choices, current, parent);
+    box->setObjectName(input.identity);
+    QObject::connect(box, &QComboBox::activated, box, [&state, store = input.store](int index) {
         store(state.currentContract, index);
         state.scheduleSave();
     });
     InputReload::Reload reload;
-    if (spec.load) {
-        reload = [box, load = spec.load](ContractRecord& record) {
+    if (input.load) {
+        reload = [box, load = input.load](ContractRecord& record) {
             const int index = load(record);
             if (box->currentIndex() != index) {
                 box->setCurrentIndex(index);

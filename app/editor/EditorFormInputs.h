@@ -26,7 +26,7 @@ using TextAccess = std::function<QString*(ContractRecord& record)>;
 // (Every member has an initialiser, so a designated initialiser may leave any of them out.)
 // A text input of the form. It takes its text from the record once, when it is created; after that it
 // keeps its own text, and every change stores the text unchanged and schedules a save.
-struct TextInputSpec {
+struct TextInputOptions {
     QString identity = {}; // the object name: the input's identity, revision included
     QString label = {};    // already looked up
     QString text = {};     // the record's value at creation
@@ -37,11 +37,11 @@ struct TextInputSpec {
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     TextAccess field = {}; // when set, it gives the text and replaces store
 };
-OutlinedTextField* makeTextInput(AppState& state, const TextInputSpec& spec, QWidget* parent);
+OutlinedTextField* makeTextInput(AppState& state, const TextInputOptions& input, QWidget* parent);
 
 // A date of the form: "None" while empty, otherwise the "Mar 07, 2025" form ("-" for a text that is not
 // a date). A picked date is stored as YYYY-MM-DD; clearing stores an empty text. Both schedule a save.
-struct DateInputSpec {
+struct DateInputOptions {
     QString identity = {};
     QString label = {};        // already looked up
     QString englishLabel = {}; // names the clear button: "Clear End date (optional)"
@@ -50,10 +50,10 @@ struct DateInputSpec {
     bool clearable = false;
     TextAccess field = {}; // when set, it gives the value and replaces store
 };
-DateField* makeDateInput(AppState& state, const DateInputSpec& spec, QWidget* parent);
+DateField* makeDateInput(AppState& state, const DateInputOptions& input, QWidget* parent);
 
 // A drop-down of the form; the user's choice is stored by index and schedules a save.
-struct DropDownSpec {
+struct DropDownOptions {
     QString identity = {};
     QString label = {}; // already looked up
     QStringList choices = {};
@@ -62,7 +62,7 @@ struct DropDownSpec {
     // The row to show for the record; with it the drop-down can be reloaded.
     std::function<int(const ContractRecord& record)> load = {};
 };
-OutlinedDropDown* makeDropDown(AppState& state, const DropDownSpec& spec, QWidget* parent);
+OutlinedDropDown* makeDropDown(AppState& state, const DropDownOptions& input, QWidget* parent);
 
 // A store for one plain field of the record.
 TextStore storeField(QString ContractRecord::*field);

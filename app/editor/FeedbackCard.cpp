@@ -95,7 +95,7 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout)
         top->addWidget(date, 1);
 
         // The statuses are stored and shown in English.
-        DropDownSpec status{rowIdentity(u"fb-s"_s, i), uiText(u"Status"_s), statuses,
+        DropDownOptions status{rowIdentity(u"fb-s"_s, i), uiText(u"Status"_s), statuses,
                             int(qMax<qsizetype>(0, statuses.indexOf(item.status))),
                             [i, statuses](ContractRecord& record, int choice) {
                                 if (i < record.feedback.size()) {
@@ -115,20 +115,20 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout)
         top->addWidget(remove, 0, Qt::AlignVCenter);
         row->contentLayout()->addLayout(top);
 
-        TextInputSpec area{identity(u"fb-a-"_s + index), uiText(u"Area"_s), item.area,
+        TextInputOptions area{identity(u"fb-a-"_s + index), uiText(u"Area"_s), item.area,
                            storeItemText(i, &FeedbackItem::area), uiText(u"Fees & Payment"_s)};
         area.maxLength = kAreaLength;
         area.field = itemText(i, &FeedbackItem::area);
         row->addWidget(makeTextInput(state(), area, row));
 
-        TextInputSpec text{identity(u"fb-t-"_s + index), uiText(u"Feedback"_s), item.text,
+        TextInputOptions text{identity(u"fb-t-"_s + index), uiText(u"Feedback"_s), item.text,
                            storeItemText(i, &FeedbackItem::text)};
         text.maxLength = kTextLength;
         text.field = itemText(i, &FeedbackItem::text);
         text.lines = kTextLines;
         row->addWidget(makeTextInput(state(), text, row));
 
-        TextInputSpec resolution{identity(u"fb-r-"_s + index), uiText(u"Resolution"_s), item.resolution,
+        TextInputOptions resolution{identity(u"fb-r-"_s + index), uiText(u"Resolution"_s), item.resolution,
                                  storeItemText(i, &FeedbackItem::resolution)};
         resolution.maxLength = kTextLength;
         resolution.field = itemText(i, &FeedbackItem::resolution);

@@ -34,7 +34,7 @@ struct PartyFields {
 void buildParty(AppState& state, const PartyFields& party,
                 const std::function<QString(const QString&)>& identity, QWidget* host, QVBoxLayout* layout) {
     auto line = [&](const QString& field, const QString& label, QString ContractRecord::*member) {
-        return TextInputSpec{.identity = identity(party.prefix + field),
+        return TextInputOptions{.identity = identity(party.prefix + field),
                              .label = label,
                              .maxLength = kPartyFieldLength,
                              .field = recordField(member)};
@@ -42,10 +42,10 @@ void buildParty(AppState& state, const PartyFields& party,
     layout->addWidget(makeTextInput(state, line(u"-name"_s, party.nameLabel, party.name), host));
     layout->addWidget(
         makeTextInput(state, line(u"-rep"_s, uiText(u"Representative"_s), party.representative), host));
-    TextInputSpec email = line(u"-email"_s, uiText(u"Email"_s), party.email);
+    TextInputOptions email = line(u"-email"_s, uiText(u"Email"_s), party.email);
     email.inputHints = Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
     layout->addWidget(makeTextInput(state, email, host));
-    TextInputSpec address = line(u"-address"_s, uiText(u"Address"_s), party.address);
+    TextInputOptions address = line(u"-address"_s, uiText(u"Address"_s), party.address);
     address.maxLength = kAddressLength;
     address.lines = kAddressLines;
     layout->addWidget(makeTextInput(state, address, host));

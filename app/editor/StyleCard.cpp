@@ -150,7 +150,7 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     layout->addWidget(swatchHost);
 
     const QString hexLabel = u"Accent colour (hex)"_s;
-    TextInputSpec hex{identity(hexLabel), uiText(u"Accent colour (hex)"_s), record.accentColor,
+    TextInputOptions hex{identity(hexLabel), uiText(u"Accent colour (hex)"_s), record.accentColor,
                       // The one input stored trimmed: the colour is a code, not prose.
                       [](ContractRecord& r, const QString& text) { r.accentColor = trimmedText(text); },
                       uiText(u"#036efc"_s)};

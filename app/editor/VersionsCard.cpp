@@ -49,7 +49,7 @@ VersionsCard::VersionsCard(AppState& state, QWidget* parent)
 
 void VersionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     const QString label = u"Note for the next version (optional)"_s;
-    TextInputSpec note{identity(label), uiText(u"Note for the next version (optional)"_s),
+    TextInputOptions note{identity(label), uiText(u"Note for the next version (optional)"_s),
                        state().currentContract.versionNote, storeField(&ContractRecord::versionNote),
                        uiText(u"Payment terms updated after client call"_s)};
     note.maxLength = kNoteLength;

@@ -44,9 +44,10 @@ void warmPdfWorker(AppRoot& root) {
 // milliseconds, a very large one half a second.
 constexpr int kLoadWaitMs = 1000;
 
-// Steps 3 to 5, once the language is in place. The root is handed over once the stored work is in it,
-// so the first frame shows the draft rather than a blank contract that the draft then replaces; a slow
-// device only delays the window up to kLoadWaitMs, after which the draft arrives in the shown window.
+// Once the language is in place: the state, its stored work, the root over it, and the PDF thread warmed
+// with the fonts. The root is handed over once the stored work is in it, so the first frame shows the
+// draft rather than a blank contract that the draft then replaces; a slow device only delays the window
+// up to kLoadWaitMs, after which the draft arrives in the shown window.
 void buildRoot(const RootReady& ready) {
     auto state = std::make_unique<AppState>();
     const QFuture<void> loaded = state->loadFromDevice();

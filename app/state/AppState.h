@@ -22,8 +22,8 @@ namespace covenly {
 class ExportScreen;
 
 // The one observable application state. Screens read it on every notification and write edits straight
-// into currentContract, followed by scheduleSave() or markRestructured(). Its operations are defined in
-// the folder of their concern (storage, pdf, preview).
+// into currentContract, followed by scheduleSave() or markRestructured(). Every operation on it lives in
+// this folder, one file per concern.
 class AppState : public QObject {
     Q_OBJECT
 
@@ -59,10 +59,10 @@ public:
     void removeListener(int id);
     void notify();
 
-    // --- validation (shell/AppState.cpp) -------------------------------------------------------------
+    // --- validation (AppState.cpp) -------------------------------------------------------------------
     bool checkBeforeExport();
 
-    // --- working draft and history (storage/) --------------------------------------------------------
+    // --- working draft and history (DraftOperations, HistoryOperations, LoadFromDevice) --------------
     QFuture<void> loadFromDevice();
     void scheduleSave();
     void markRestructured();
@@ -79,11 +79,11 @@ public:
     void startNewContract();
     void loadSample();
 
-    // --- saved versions (storage/) -------------------------------------------------------------------
+    // --- saved versions (VersionOperations.cpp) ------------------------------------------------------
     QFuture<bool> saveVersion();
     void openVersion(const SavedVersion& version);
 
-    // --- a way back after replacing the draft (storage/ReplaceUndo.cpp) ------------------------------
+    // --- a way back after replacing the draft (ReplaceUndo.cpp) --------------------------------------
     // A short message for the bottom of the window. Each new one has a higher serial and replaces the one
     // showing; offersUndo asks for an Undo action, which undoReplace() answers while canUndoReplace().
     struct TransientNotice {
@@ -105,18 +105,18 @@ public:
     // so. The draft it replaces in turn is kept as the way back when it holds unsaved work.
     QFuture<void> undoReplace();
 
-    // --- PDF (pdf/Export*) ---------------------------------------------------------------------------
+    // --- PDF (ExportDraftPdf.cpp, ExportFlow.cpp) ----------------------------------------------------
     // The cached font set, loaded with fontLoader on first use; a failed load is not kept.
     QFuture<PdfFontSet> fonts();
     // The agreement PDF of a private copy of the working draft. Fails (exception in the future) when
     // the fonts or the build fail; never gives partial bytes.
     QFuture<QByteArray> buildDraftPdf();
-    // The two exports (pdf/ExportFlow.cpp). `screen` is where the export was started; it may be
+    // The two exports (ExportFlow.cpp). `screen` is where the export was started; it may be
     // destroyed while the export runs.
     QFuture<void> exportContractPdf(ExportScreen& screen);
     QFuture<void> exportReviewLog(ExportScreen& screen);
 
-    // --- preview (preview/) --------------------------------------------------------------------------
+    // --- preview (RefreshPreview.cpp) ----------------------------------------------------------------
     QFuture<void> refreshPreview();
 
 private:

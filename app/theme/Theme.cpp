@@ -205,7 +205,7 @@ QString themeStyleSheet(const ThemeColors& c) {
     // Header bar: flat, in the page colour, also under scrolled content.
     s += u"QWidget#HeaderBar { background: %1; color: %2; border: none; }\n"_s.arg(css(c.background),
                                                                                    css(c.onSurface));
-    // Text roles (widgets/TextRole.h).
+    // Text roles (theme/TextRole.h).
     s += uR"(QLabel[textRole="headline"] { font-size: 26px; font-weight: 800; color: %1; }
 QLabel[textRole="title"] { font-size: 16px; font-weight: 700; color: %1; }
 QLabel[textRole="body"] { font-size: 14px; color: %1; }
