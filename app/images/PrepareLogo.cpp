@@ -1,5 +1,5 @@
 #include "images/PrepareLogo.h"
-#include "platform/Futures.h"
+#include "base/Futures.h"
 
 #include "images/LogoLog.h"
 #include "images/PngEncoder.h"

@@ -3,7 +3,7 @@
 #include "l10n/ApplicationLocale.h"
 #include "platform/KeyValueStore.h"
 #include "l10n/L10nLog.h"
-#include "platform/Futures.h"
+#include "base/Futures.h"
 #include "l10n/SupportedLanguages.h"
 #include "l10n/SystemLanguage.h"
 

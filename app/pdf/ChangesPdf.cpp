@@ -6,6 +6,7 @@
 #include "pdf/FileNames.h"
 #include "pdf/PageFrame.h"
 #include "pdf/PdfOutput.h"
+#include "pdf/PdfTheme.h"
 #include "pdf/PdfWorker.h"
 #include "pdf/layout/Flex.h"
 #include "pdf/layout/RichText.h"
@@ -24,8 +25,6 @@ using layout::vgap;
 
 namespace {
 
-constexpr Color kInk = Color::rgb(0x152931);
-constexpr Color kMuted = Color::rgb(0x657184);
 constexpr Color kBody = Color::rgb(0x4f5d70);
 constexpr Color kDanger = Color::rgb(0xb42318);
 

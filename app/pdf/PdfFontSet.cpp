@@ -1,9 +1,9 @@
 #include "pdf/PdfFontSet.h"
 
+#include "base/Futures.h"
 #include "pdf/PdfError.h"
 
 #include <QFile>
-#include <QPromise>
 
 namespace covenly {
 
@@ -25,21 +25,16 @@ QByteArray readFont(const QString& path) {
 
 QFuture<PdfFontSet> loadPdfFonts() {
     // Four small files from the compiled-in resource: reading them is quicker than a thread hop.
-    QPromise<PdfFontSet> promise;
-    QFuture<PdfFontSet> future = promise.future();
-    promise.start();
     try {
         PdfFontSet set;
         set.regular = readFont(u":/assets/fonts/PublicSans-Regular.ttf"_s);
         set.semiBold = readFont(u":/assets/fonts/PublicSans-SemiBold.ttf"_s);
         set.bold = readFont(u":/assets/fonts/PublicSans-Bold.ttf"_s);
         set.extraBold = readFont(u":/assets/fonts/PublicSans-ExtraBold.ttf"_s);
-        promise.addResult(std::move(set));
+        return readyFuture(std::move(set));
     } catch (const PdfError& e) {
-        promise.setException(e);
+        return failedFuture<PdfFontSet>(e);
     }
-    promise.finish();
-    return future;
 }
 
 } // namespace covenly

@@ -2,7 +2,7 @@
 
 #include "pdf/PdfFontSet.h"
 
-#include "platform/Futures.h"
+#include "base/Futures.h"
 
 #include <QFuture>
 #include <QThreadPool>

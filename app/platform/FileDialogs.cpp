@@ -1,6 +1,6 @@
 #include "platform/FileDialogs.h"
 
-#include "platform/Futures.h"
+#include "base/Futures.h"
 #include "storage/FileWrite.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "preview/RenderPass.h"
 
-#include "platform/Futures.h"
+#include "base/Futures.h"
 #include "preview/PreviewDocument.h"
 
 #include <QLoggingCategory>

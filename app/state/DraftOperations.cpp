@@ -1,5 +1,6 @@
 #include "state/AppState.h"
 
+#include "base/Futures.h"
 #include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "storage/DocumentStoreLog.h"
@@ -46,7 +47,7 @@ QFuture<void> AppState::flushPendingDraft() {
     if (draftWrite_.isValid() && !draftWrite_.isFinished()) {
         return draftWrite_;
     }
-    return QtFuture::makeReadyFuture();
+    return readyFuture();
 }
 
 void AppState::replaceContract(ContractRecord record, std::optional<QString> savedId) {

@@ -1,5 +1,5 @@
 #include "model/ContractJson.h"
-#include "platform/Futures.h"
+#include "base/Futures.h"
 #include "pdf/ContractPdf.h"
 #include "state/AppState.h"
 

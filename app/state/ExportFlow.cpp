@@ -6,7 +6,7 @@
 #include "state/ExportScreen.h"
 #include "pdf/FileNames.h"
 #include "pdf/ReviewLogPdf.h"
-#include "platform/Futures.h"
+#include "base/Futures.h"
 
 #include <QFutureWatcher>
 #include <QLoggingCategory>

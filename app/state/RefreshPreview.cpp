@@ -1,6 +1,6 @@
 #include "state/AppState.h"
 
-#include "platform/Futures.h"
+#include "base/Futures.h"
 
 #include <QLoggingCategory>
 

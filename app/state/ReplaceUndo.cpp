@@ -1,5 +1,6 @@
 #include "state/AppState.h"
 
+#include "base/Futures.h"
 #include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "storage/DocumentStoreLog.h"
@@ -43,7 +44,7 @@ void AppState::endUndoOffer() {
 
 QFuture<void> AppState::undoReplace() {
     if (!replacedDraft_) {
-        return QtFuture::makeReadyFuture();
+        return readyFuture();
     }
     DraftSnapshot restored = std::move(*replacedDraft_);
     replacedDraft_.reset();

@@ -1,5 +1,5 @@
 #include "state/AppState.h"
-#include "platform/Futures.h"
+#include "base/Futures.h"
 
 #include "text/UiText.h"
 #include "model/ContractJson.h"

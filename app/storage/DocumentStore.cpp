@@ -1,6 +1,6 @@
 #include "storage/DocumentStore.h"
 
-#include "platform/Futures.h"
+#include "base/Futures.h"
 
 #include "storage/DocumentStoreLog.h"
 #include "storage/DocumentStoreText.h"
