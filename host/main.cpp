@@ -7,8 +7,8 @@
 #include "QuitSignals.h"
 #include "SingleInstance.h"
 
-#include "shell/Application.h"
 #include "header/BrandBlock.h"
+#include "shell/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,10 +2,10 @@
 
 #include "editor/EditorShortcuts.h"
 #include "text/UiText.h"
-#include "widgets/NoticeBox.h"
-#include "widgets/Buttons.h"
-#include "widgets/ShortcutToolTip.h"
 #include "theme/TextRole.h"
+#include "widgets/Buttons.h"
+#include "widgets/NoticeBox.h"
+#include "widgets/ShortcutToolTip.h"
 
 #include <QBoxLayout>
 #include <QLabel>

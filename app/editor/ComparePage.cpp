@@ -1,15 +1,15 @@
 #include "editor/ComparePage.h"
 
 #include "editor/CompareTexts.h"
-#include "text/UiText.h"
 #include "model/RecordComparison.h"
 #include "model/VersionRecord.h"
 #include "state/ExportChanges.h"
+#include "text/UiText.h"
+#include "theme/TextRole.h"
 #include "theme/Theme.h"
+#include "theme/ThemeEvents.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedDropDown.h"
-#include "theme/TextRole.h"
-#include "theme/ThemeEvents.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

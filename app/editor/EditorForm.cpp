@@ -10,8 +10,8 @@
 #include "editor/StyleCard.h"
 #include "editor/VersionsCard.h"
 #include "text/UiText.h"
-#include "widgets/NoticeBox.h"
 #include "theme/TextRole.h"
+#include "widgets/NoticeBox.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -7,10 +7,10 @@
 #include "editor/PreviewPage.h"
 #include "editor/SavedContractsPanel.h"
 #include "editor/TransientNoticeView.h"
-#include "text/UiText.h"
+#include "header/HeaderBar.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
-#include "header/HeaderBar.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/AppState.h"
 #include "header/TopAction.h"
+#include "state/AppState.h"
 #include "widgets/BottomSheet.h"
 
 #include <QPointer>

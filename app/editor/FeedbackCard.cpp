@@ -1,10 +1,10 @@
 #include "editor/FeedbackCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "state/FeedbackOperations.h"
-#include "text/UiText.h"
 #include "model/DateText.h"
 #include "model/FeedbackStatus.h"
+#include "state/FeedbackOperations.h"
+#include "text/UiText.h"
 #include "widgets/Buttons.h"
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
@@ -24,8 +24,7 @@ constexpr int kTextLength = 1000;
 constexpr int kTextLines = 2;
 
 // A store for one text of the feedback item at row; a row that no longer exists takes nothing.
-TextStore storeItemText(int row, QString FeedbackItem::*field)
-{
+TextStore storeItemText(int row, QString FeedbackItem::*field) {
     return [row, field](ContractRecord& record, const QString& text) {
         if (row < record.feedback.size()) {
             record.feedback[row].*field = text;
@@ -34,8 +33,7 @@ TextStore storeItemText(int row, QString FeedbackItem::*field)
 }
 
 // The item's text field, so that the rows can be reloaded when only their number decides their shape.
-TextAccess itemText(int row, QString FeedbackItem::*field)
-{
+TextAccess itemText(int row, QString FeedbackItem::*field) {
     return [row, field](ContractRecord& record) {
         return row < record.feedback.size() ? &(record.feedback[row].*field) : nullptr;
     };
@@ -44,10 +42,10 @@ TextAccess itemText(int row, QString FeedbackItem::*field)
 } // namespace
 
 FeedbackCard::FeedbackCard(AppState& state, QWidget* parent)
-    : EditorFormCard(state, uiText(u"Client feedback"_s),
-                     uiText(u"Track what the client asked for and how it was settled. Exported as the review log."_s),
-                     parent)
-{
+    : EditorFormCard(
+          state, uiText(u"Client feedback"_s),
+          uiText(u"Track what the client asked for and how it was settled. Exported as the review log."_s),
+          parent) {
     setObjectName(u"feedbackCard"_s);
     refresh();
 
@@ -57,8 +55,7 @@ FeedbackCard::FeedbackCard(AppState& state, QWidget* parent)
     contentLayout()->addWidget(add, 0, Qt::AlignLeading);
 }
 
-void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout)
-{
+void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     const QList<FeedbackItem>& feedback = state().currentContract.feedback;
     const QStringList statuses = feedbackStatuses();
     layout->setSpacing(10);
@@ -96,15 +93,16 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout)
 
         // The statuses are stored and shown in English.
         DropDownOptions status{rowIdentity(u"fb-s"_s, i), uiText(u"Status"_s), statuses,
-                            int(qMax<qsizetype>(0, statuses.indexOf(item.status))),
-                            [i, statuses](ContractRecord& record, int choice) {
-                                if (i < record.feedback.size()) {
-                                    record.feedback[i].status = statuses.value(choice, u"Open"_s);
-                                }
-                            }};
+                               int(qMax<qsizetype>(0, statuses.indexOf(item.status))),
+                               [i, statuses](ContractRecord& record, int choice) {
+                                   if (i < record.feedback.size()) {
+                                       record.feedback[i].status = statuses.value(choice, u"Open"_s);
+                                   }
+                               }};
         status.load = [i, statuses](const ContractRecord& record) {
-            return i < record.feedback.size() ? int(qMax<qsizetype>(0, statuses.indexOf(record.feedback[i].status)))
-                                              : 0;
+            return i < record.feedback.size()
+                       ? int(qMax<qsizetype>(0, statuses.indexOf(record.feedback[i].status)))
+                       : 0;
         };
         top->addWidget(makeDropDown(state(), status, row), 1);
 
@@ -116,20 +114,20 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout)
         row->contentLayout()->addLayout(top);
 
         TextInputOptions area{identity(u"fb-a-"_s + index), uiText(u"Area"_s), item.area,
-                           storeItemText(i, &FeedbackItem::area), uiText(u"Fees & Payment"_s)};
+                              storeItemText(i, &FeedbackItem::area), uiText(u"Fees & Payment"_s)};
         area.maxLength = kAreaLength;
         area.field = itemText(i, &FeedbackItem::area);
         row->addWidget(makeTextInput(state(), area, row));
 
         TextInputOptions text{identity(u"fb-t-"_s + index), uiText(u"Feedback"_s), item.text,
-                           storeItemText(i, &FeedbackItem::text)};
+                              storeItemText(i, &FeedbackItem::text)};
         text.maxLength = kTextLength;
         text.field = itemText(i, &FeedbackItem::text);
         text.lines = kTextLines;
         row->addWidget(makeTextInput(state(), text, row));
 
         TextInputOptions resolution{identity(u"fb-r-"_s + index), uiText(u"Resolution"_s), item.resolution,
-                                 storeItemText(i, &FeedbackItem::resolution)};
+                                    storeItemText(i, &FeedbackItem::resolution)};
         resolution.maxLength = kTextLength;
         resolution.field = itemText(i, &FeedbackItem::resolution);
         resolution.lines = kTextLines;
@@ -139,13 +137,11 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout)
     }
 }
 
-std::optional<QByteArray> FeedbackCard::structureKey() const
-{
+std::optional<QByteArray> FeedbackCard::structureKey() const {
     return QByteArray::number(state().currentContract.feedback.size());
 }
 
-void FeedbackCard::remove(int index)
-{
+void FeedbackCard::remove(int index) {
     // The keyboard stays on a remove button: the one now at this place, or the new last one.
     const int remaining = int(state().currentContract.feedback.size()) - 1;
     if (remaining > 0) {

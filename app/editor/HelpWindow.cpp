@@ -1,11 +1,11 @@
 #include "editor/HelpWindow.h"
 
 #include "editor/EditorShortcuts.h"
-#include "text/UiText.h"
 #include "shell/Application.h"
+#include "text/UiText.h"
+#include "theme/TextRole.h"
 #include "update/UpdateCheck.h"
 #include "widgets/Buttons.h"
-#include "theme/TextRole.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "editor/LogoControl.h"
 
-#include "platform/FileDialogs.h"
 #include "images/LogoLog.h"
 #include "images/PrepareLogo.h"
+#include "platform/FileDialogs.h"
 #include "text/UiText.h"
+#include "theme/TextRole.h"
 #include "widgets/Buttons.h"
 #include "widgets/Snackbar.h"
-#include "theme/TextRole.h"
 #include "widgets/WrapRowLayout.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "editor/PartyCards.h"
 
 #include "editor/EditorFormInputs.h"
-#include "platform/FileDialogs.h"
 #include "editor/LogoControl.h"
+#include "platform/FileDialogs.h"
 #include "text/UiText.h"
 #include "widgets/OutlinedTextField.h"
 
@@ -35,9 +35,9 @@ void buildParty(AppState& state, const PartyFields& party,
                 const std::function<QString(const QString&)>& identity, QWidget* host, QVBoxLayout* layout) {
     auto line = [&](const QString& field, const QString& label, QString ContractRecord::*member) {
         return TextInputOptions{.identity = identity(party.prefix + field),
-                             .label = label,
-                             .maxLength = kPartyFieldLength,
-                             .field = recordField(member)};
+                                .label = label,
+                                .maxLength = kPartyFieldLength,
+                                .field = recordField(member)};
     };
     layout->addWidget(makeTextInput(state, line(u"-name"_s, party.nameLabel, party.name), host));
     layout->addWidget(

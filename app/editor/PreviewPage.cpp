@@ -1,8 +1,8 @@
 #include "editor/PreviewPage.h"
 
 #include "preview/PreviewPane.h"
-#include "widgets/Buttons.h"
 #include "theme/TextRole.h"
+#include "widgets/Buttons.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -2,22 +2,21 @@
 
 #include "editor/StatusLine.h"
 #include "l10n/MediumDate.h"
-#include "text/UiText.h"
 #include "model/AmountText.h"
 #include "model/DateText.h"
+#include "text/UiText.h"
+#include "theme/TextRole.h"
 #include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/ClampedText.h"
-#include "theme/TextRole.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
 
 namespace covenly {
 
@@ -106,7 +105,6 @@ QString SavedContractsPanel::entryTitle(const ContractRecord& record, const QStr
     return number + u" · "_s + client;
 }
 
-
 QList<QWidget*> SavedContractsPanel::entryCards() const {
     QList<QWidget*> cards;
     if (list_) {
@@ -159,9 +157,8 @@ QWidget* SavedContractsPanel::buildEntry(const SavedContractEntry& entry, QWidge
     top->setHorizontalSpacing(12);
     top->setVerticalSpacing(2);
     // Shown as built from the entry and the document name.
-    auto* title =
-        new ClampedText(entryTitle(entry.data, state_.kind.name), interfaceFont(15, 700), kTitleLines,
-                        ClampedText::Tone::Primary, card);
+    auto* title = new ClampedText(entryTitle(entry.data, state_.kind.name), interfaceFont(15, 700),
+                                  kTitleLines, ClampedText::Tone::Primary, card);
     title->setObjectName(u"savedEntryTitle"_s);
     top->addWidget(title, 0, 0);
     auto* date = makeLabel(mediumDateText(localCalendarDate(entry.savedAt)), TextRole::Secondary, card);

@@ -1,9 +1,9 @@
 #include "editor/StyleCard.h"
 
 #include "editor/EditorFormInputs.h"
-#include "text/UiText.h"
 #include "model/ContractStyle.h"
 #include "model/TextRules.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
 #include "widgets/AccessibleWidgets.h"
 #include "widgets/FocusRing.h"
@@ -151,9 +151,9 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
 
     const QString hexLabel = u"Accent colour (hex)"_s;
     TextInputOptions hex{identity(hexLabel), uiText(u"Accent colour (hex)"_s), record.accentColor,
-                      // The one input stored trimmed: the colour is a code, not prose.
-                      [](ContractRecord& r, const QString& text) { r.accentColor = trimmedText(text); },
-                      uiText(u"#036efc"_s)};
+                         // The one input stored trimmed: the colour is a code, not prose.
+                         [](ContractRecord& r, const QString& text) { r.accentColor = trimmedText(text); },
+                         uiText(u"#036efc"_s)};
     hex.maxLength = kHexLength;
     layout->addWidget(makeTextInput(state(), hex, host));
 }

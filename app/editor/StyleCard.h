@@ -21,7 +21,6 @@ struct TemplateChoice {
 };
 const QList<TemplateChoice>& templateChoices();
 
-
 // One round accent swatch. It is a checkable button whose checked state is the colour being the current
 // one, so assistive technology announces "Accent colour #…" and whether it is selected. Clicking it does
 // not change that state by itself; the card sets it from the record.

@@ -2,19 +2,18 @@
 
 #include "editor/EditorFormInputs.h"
 #include "l10n/MediumDate.h"
-#include "text/UiText.h"
 #include "model/ContractRecord.h"
 #include "model/DateText.h"
+#include "text/UiText.h"
+#include "theme/TextRole.h"
 #include "theme/Theme.h"
 #include "widgets/Buttons.h"
 #include "widgets/ClampedText.h"
 #include "widgets/OutlinedTextField.h"
-#include "theme/TextRole.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
 
 namespace covenly {
 
@@ -50,8 +49,8 @@ VersionsCard::VersionsCard(AppState& state, QWidget* parent)
 void VersionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     const QString label = u"Note for the next version (optional)"_s;
     TextInputOptions note{identity(label), uiText(u"Note for the next version (optional)"_s),
-                       state().currentContract.versionNote, storeField(&ContractRecord::versionNote),
-                       uiText(u"Payment terms updated after client call"_s)};
+                          state().currentContract.versionNote, storeField(&ContractRecord::versionNote),
+                          uiText(u"Payment terms updated after client call"_s)};
     note.maxLength = kNoteLength;
     layout->addWidget(makeTextInput(state(), note, host));
 }
@@ -96,7 +95,7 @@ void VersionsCard::rebuildRows() {
         title->setObjectName(u"versionLabel"_s);
         texts->addWidget(title);
         auto* subtitle = new ClampedText(rowSubtitle(version), interfaceFont(14), kSubtitleLines,
-                                        ClampedText::Tone::Secondary, row);
+                                         ClampedText::Tone::Secondary, row);
         subtitle->setObjectName(u"versionSubtitle"_s);
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);

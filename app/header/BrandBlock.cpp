@@ -1,7 +1,7 @@
 #include "header/BrandBlock.h"
 
-#include "widgets/ElidedText.h"
 #include "theme/Theme.h"
+#include "widgets/ElidedText.h"
 #include "widgets/Icons.h"
 
 #include <QHBoxLayout>

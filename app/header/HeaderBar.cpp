@@ -1,8 +1,8 @@
 #include "header/HeaderBar.h"
 
+#include "header/BrandBlock.h"
 #include "l10n/LanguageMenu.h"
 #include "text/UiText.h"
-#include "header/BrandBlock.h"
 #include "theme/Theme.h"
 #include "update/UpdateBadge.h"
 #include "widgets/Buttons.h"

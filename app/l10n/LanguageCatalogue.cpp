@@ -1,11 +1,11 @@
 #include "l10n/LanguageCatalogue.h"
 
-#include "l10n/ApplicationLocale.h"
-#include "platform/KeyValueStore.h"
-#include "l10n/L10nLog.h"
 #include "base/Futures.h"
+#include "l10n/ApplicationLocale.h"
+#include "l10n/L10nLog.h"
 #include "l10n/SupportedLanguages.h"
 #include "l10n/SystemLanguage.h"
+#include "platform/KeyValueStore.h"
 
 #include <QFile>
 #include <QFutureWatcher>

@@ -2,11 +2,11 @@
 
 #include "model/ContractStyle.h"
 
-#include "text/UiText.h"
 #include "model/DateText.h"
 #include "model/FeedbackStatus.h"
 #include "model/JsonText.h"
 #include "model/Limits.h"
+#include "text/UiText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +56,6 @@ std::optional<QString> textFormAt(const Json& object, const char* key) {
     }
     return fromUtf8String(v->dump(-1, ' ', false, Json::error_handler_t::replace));
 }
-
 
 bool isBase64Letter(char16_t u) {
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' ||

@@ -1,8 +1,8 @@
 #include "model/SampleContract.h"
 
-#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "model/DateText.h"
+#include "text/UiText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -44,8 +44,8 @@ void runJob(QKeychain::Job* job, int timeoutMs, JobDone done) {
             // Said once: without a secret service every job fails the same way.
             static std::atomic<bool> told{false};
             if (!told.exchange(true)) {
-                qCInfo(lcKeyValueStore) << "keyring did not answer, using the settings file:"
-                               << finishedJob->errorString();
+                qCInfo(lcKeyValueStore)
+                    << "keyring did not answer, using the settings file:" << finishedJob->errorString();
             }
         }
         finish(finishedJob->error(), text);

@@ -1,7 +1,7 @@
 #include "preview/PdfPageList.h"
 
-#include "text/UiText.h"
 #include "preview/RenderPass.h"
+#include "text/UiText.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>

@@ -1,11 +1,11 @@
 #include "preview/PreviewPane.h"
 
-#include "text/UiText.h"
 #include "preview/PdfPageList.h"
-#include "widgets/NoticeBox.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
-#include "widgets/Buttons.h"
 #include "theme/ThemeEvents.h"
+#include "widgets/Buttons.h"
+#include "widgets/NoticeBox.h"
 
 #include <QBoxLayout>
 #include <QLabel>

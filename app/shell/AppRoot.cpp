@@ -1,9 +1,9 @@
 #include "shell/AppRoot.h"
 
 #include "l10n/LanguageCatalogue.h"
-#include "text/UiText.h"
-#include "state/AppState.h"
 #include "shell/HomeScreen.h"
+#include "state/AppState.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
 
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "shell/Application.h"
 
-#include "platform/KeychainKeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
-#include "text/UiText.h"
 #include "pdf/PdfWorker.h"
+#include "platform/KeychainKeyValueStore.h"
 #include "preview/RenderPass.h"
 #include "shell/AppRoot.h"
 #include "state/AppState.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
 #include "theme/ThemeWatcher.h"
 

@@ -11,15 +11,15 @@ Q_LOGGING_CATEGORY(lcState, "covenly.state")
 
 namespace covenly {
 
-AppState::AppState(QObject* parent) : AppState(contractKind(), DocumentStore(QStringLiteral("covenly")), loadPdfFonts, parent) {}
+AppState::AppState(QObject* parent)
+    : AppState(contractKind(), DocumentStore(QStringLiteral("covenly")), loadPdfFonts, parent) {}
 
 AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoader_, QObject* parent)
     : QObject(parent)
     , kind(std::move(kind_))
     , store(std::move(store_))
     , fontLoader(std::move(fontLoader_))
-    , currentContract(kind.blank())
-{
+    , currentContract(kind.blank()) {
     // Precise timers: a coarse one may fire up to 5 % early, before the pause in typing is over.
     for (QTimer* timer : {&autosaveTimer, &previewTimer}) {
         timer->setSingleShot(true);
@@ -38,20 +38,17 @@ AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoad
 
 AppState::~AppState() = default;
 
-int AppState::addListener(Listener listener)
-{
+int AppState::addListener(Listener listener) {
     const int id = nextListenerId_++;
     listeners_.push_back({id, std::move(listener)});
     return id;
 }
 
-void AppState::removeListener(int id)
-{
+void AppState::removeListener(int id) {
     std::erase_if(listeners_, [id](const ListenerSlot& slot) { return slot.id == id; });
 }
 
-void AppState::notify()
-{
+void AppState::notify() {
     // A listener may add or remove listeners while it runs: iterate over a snapshot of the ids.
     std::vector<int> ids;
     ids.reserve(listeners_.size());
@@ -75,18 +72,18 @@ void AppState::notify()
     }
 }
 
-bool AppState::checkBeforeExport()
-{
+bool AppState::checkBeforeExport() {
     problemMessage = validateContract(currentContract);
     notify();
     return !problemMessage.has_value();
 }
 
 AppStateListener::AppStateListener(AppState& state, AppState::Listener listener)
-    : state_(state), id_(state.addListener(std::move(listener)))
-{
-}
+    : state_(state)
+    , id_(state.addListener(std::move(listener))) {}
 
-AppStateListener::~AppStateListener() { state_.removeListener(id_); }
+AppStateListener::~AppStateListener() {
+    state_.removeListener(id_);
+}
 
 } // namespace covenly

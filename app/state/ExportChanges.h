@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pdf/ChangesPdf.h"
-#include "state/ExportScreen.h"
 #include "state/AppState.h"
+#include "state/ExportScreen.h"
 
 #include <QFuture>
 

@@ -1,5 +1,5 @@
-#include "model/ContractJson.h"
 #include "base/Futures.h"
+#include "model/ContractJson.h"
 #include "pdf/ContractPdf.h"
 #include "state/AppState.h"
 

@@ -1,12 +1,12 @@
 // The two exports: check, record in the history, build, then let the screen save the file.
 #include "state/AppState.h"
 
-#include "text/UiText.h"
+#include "base/Futures.h"
 #include "model/ContractJson.h"
-#include "state/ExportScreen.h"
 #include "pdf/FileNames.h"
 #include "pdf/ReviewLogPdf.h"
-#include "base/Futures.h"
+#include "state/ExportScreen.h"
+#include "text/UiText.h"
 
 #include <QFutureWatcher>
 #include <QLoggingCategory>

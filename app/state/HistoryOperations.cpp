@@ -1,10 +1,10 @@
-#include "state/AppState.h"
 #include "base/Futures.h"
+#include "state/AppState.h"
 
-#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "storage/DocumentStoreLog.h"
 #include "storage/HistoryDocument.h"
+#include "text/UiText.h"
 
 #include <memory>
 

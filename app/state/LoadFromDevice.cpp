@@ -1,8 +1,8 @@
 #include "state/AppState.h"
 
-#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "storage/HistoryDocument.h"
+#include "text/UiText.h"
 
 #include <algorithm>
 #include <initializer_list>

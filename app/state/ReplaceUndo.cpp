@@ -1,9 +1,9 @@
 #include "state/AppState.h"
 
 #include "base/Futures.h"
-#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "storage/DocumentStoreLog.h"
+#include "text/UiText.h"
 
 using namespace Qt::StringLiterals;
 

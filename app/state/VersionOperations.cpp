@@ -1,12 +1,12 @@
-#include "state/AppState.h"
 #include "base/Futures.h"
+#include "state/AppState.h"
 
-#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "model/JsonText.h"
 #include "model/Limits.h"
 #include "model/TextRules.h"
 #include "storage/VersionRules.h"
+#include "text/UiText.h"
 
 using namespace Qt::StringLiterals;
 

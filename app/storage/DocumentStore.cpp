@@ -27,7 +27,6 @@ constexpr qsizetype kMaxNameLength = 64;
 
 } // namespace
 
-
 InvalidNameError::InvalidNameError(const QString& value)
     : std::invalid_argument("Invalid argument (name): \"" + value.toStdString() + "\" is not a document name")
     , value_(value) {}
@@ -251,8 +250,7 @@ QFuture<std::optional<QString>> DocumentStore::readDocument(const QString& name)
 QFuture<DocumentRead> DocumentStore::inspectDocument(const QString& name,
                                                      std::function<bool(const QString& text)> check) {
     std::shared_ptr<StoreCore> core = impl_->core;
-    return impl_->worker.run(
-        [core, name, check = std::move(check)] { return core->inspect(name, check); });
+    return impl_->worker.run([core, name, check = std::move(check)] { return core->inspect(name, check); });
 }
 
 QFuture<void> DocumentStore::writeDocument(const QString& name, const QString& text) {

@@ -3,24 +3,21 @@
 namespace covenly {
 namespace {
 
-TextLookup& installedLookup()
-{
+TextLookup& installedLookup() {
     static TextLookup lookup;
     return lookup;
 }
 
 } // namespace
 
-QString fillPlaceholders(QString text, const TextParams& params)
-{
+QString fillPlaceholders(QString text, const TextParams& params) {
     for (const auto& [name, value] : params) {
         text.replace(QLatin1Char('{') + name + QLatin1Char('}'), value.toString());
     }
     return text;
 }
 
-QString uiText(const QString& english, const TextParams& params)
-{
+QString uiText(const QString& english, const TextParams& params) {
     const TextLookup& lookup = installedLookup();
     if (lookup) {
         return lookup(english, params);
@@ -28,6 +25,8 @@ QString uiText(const QString& english, const TextParams& params)
     return fillPlaceholders(english, params);
 }
 
-void setTextLookup(TextLookup lookup) { installedLookup() = std::move(lookup); }
+void setTextLookup(TextLookup lookup) {
+    installedLookup() = std::move(lookup);
+}
 
 } // namespace covenly

@@ -1,12 +1,12 @@
 #include "update/UpdateBadge.h"
 
 #include "text/UiText.h"
+#include "theme/TextRole.h"
 #include "update/DownloadBase.h"
 #include "update/ShownVersion.h"
 #include "update/UpdateCheck.h"
 #include "widgets/Buttons.h"
 #include "widgets/Icons.h"
-#include "theme/TextRole.h"
 
 #include <QDesktopServices>
 #include <QDialog>

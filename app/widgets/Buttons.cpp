@@ -1,8 +1,8 @@
 #include "widgets/Buttons.h"
 
 #include "theme/Theme.h"
-#include "widgets/Icons.h"
 #include "theme/ThemeEvents.h"
+#include "widgets/Icons.h"
 
 #include <QEvent>
 #include <QStyle>

@@ -1,7 +1,7 @@
 #include "widgets/Cards.h"
 
-#include "theme/Theme.h"
 #include "theme/TextRole.h"
+#include "theme/Theme.h"
 
 #include <QLabel>
 #include <QPainter>

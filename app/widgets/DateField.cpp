@@ -1,11 +1,11 @@
 #include "widgets/DateField.h"
 
 #include "theme/Theme.h"
+#include "theme/ThemeEvents.h"
 #include "widgets/AccessibleWidgets.h"
 #include "widgets/Buttons.h"
 #include "widgets/FieldOutline.h"
 #include "widgets/Icons.h"
-#include "theme/ThemeEvents.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>

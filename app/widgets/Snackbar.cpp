@@ -83,13 +83,13 @@ void Snackbar::applyColors() {
     const ThemeColors& c = currentThemeColors();
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(c.inverseOnSurface.name()));
     if (m_action) {
-        m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                               " padding: 0 12px; font-weight: 600; }"
-                                               "QPushButton:hover { background: %2; }"
-                                               "QPushButton:pressed { background: %3; }"
-                                               "QPushButton[focusRing=\"true\"]:focus { border: 2px solid %1; }")
-                                    .arg(c.inversePrimary.name(), rgba(c.inversePrimary, 0.12),
-                                         rgba(c.inversePrimary, 0.2)));
+        m_action->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                           " padding: 0 12px; font-weight: 600; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:pressed { background: %3; }"
+                           "QPushButton[focusRing=\"true\"]:focus { border: 2px solid %1; }")
+                .arg(c.inversePrimary.name(), rgba(c.inversePrimary, 0.12), rgba(c.inversePrimary, 0.2)));
     }
 }
 

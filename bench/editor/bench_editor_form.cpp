@@ -3,10 +3,10 @@
 
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
-#include "state/SectionOperations.h"
 #include "model/Limits.h"
-#include "state/AppState.h"
 #include "shell/Application.h"
+#include "state/AppState.h"
+#include "state/SectionOperations.h"
 
 #include <QApplication>
 #include <QCoreApplication>

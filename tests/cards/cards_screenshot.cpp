@@ -3,11 +3,11 @@
 // instead, without and with a logo.
 
 #include "editor/FeedbackCard.h"
-#include "platform/FileDialogs.h"
 #include "editor/LogoControl.h"
 #include "editor/StyleCard.h"
 #include "editor/VersionsCard.h"
 #include "model/SampleContract.h"
+#include "platform/FileDialogs.h"
 #include "state/AppState.h"
 #include "theme/Theme.h"
 

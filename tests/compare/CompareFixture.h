@@ -17,7 +17,8 @@ inline ContractRecord draftWithVersion() {
     data["versionNote"] = "";
     data["versionLabel"] = "Version 1";
     draft.versions = {{u"Version 1"_s, u"Sent to the client"_s, {}, data}};
-    draft.clauses[0].body = u"Payment is due within forty-five days of each invoice. Work starts on signing."_s;
+    draft.clauses[0].body =
+        u"Payment is due within forty-five days of each invoice. Work starts on signing."_s;
     draft.clauses.append({u"Hosting"_s, u"One year of hosting is included."_s});
     draft.partyBEmail = u"legal@client.example"_s;
     return draft;

@@ -4,14 +4,14 @@
 #include "CompareFixture.h"
 
 #include "editor/ComparePage.h"
-#include "text/UiText.h"
 #include "state/AppState.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
 

@@ -61,8 +61,8 @@ private Q_SLOTS:
             names << item->accessibleName();
             described += item->accessibleDescription() + u'\n';
         }
-        QCOMPARE(names, (QStringList{u"Changed: Party B (client) \u00b7 Email"_s, u"Changed: 1. Services & Scope"_s,
-                                     u"Added: 8. inserted: Hosting"_s}));
+        QCOMPARE(names, (QStringList{u"Changed: Party B (client) \u00b7 Email"_s,
+                                     u"Changed: 1. Services & Scope"_s, u"Added: 8. inserted: Hosting"_s}));
         QVERIFY2(described.contains(u"Payment is due within deleted: thirty inserted: forty-five days"_s),
                  qPrintable(described));
         QString html;
@@ -85,7 +85,8 @@ private Q_SLOTS:
         page->fromChoice()->setCurrentIndex(0);
         Q_EMIT page->fromChoice()->activated(0);
         QCOMPARE(page->summary()->text(), u"No differences."_s);
-        QVERIFY(page->changeList()->findChildren<QWidget*>(u"compareItem"_s).size() <= 3); // old ones deleted later
+        QVERIFY(page->changeList()->findChildren<QWidget*>(u"compareItem"_s).size() <=
+                3); // old ones deleted later
         QTRY_COMPARE(page->changeList()->findChildren<QWidget*>(u"compareItem"_s).size(), 0);
 
         // Escape goes back to the editor, which is as it was.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/AppState.h"
 #include "shell/Application.h"
+#include "state/AppState.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

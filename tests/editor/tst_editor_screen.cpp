@@ -7,15 +7,15 @@
 #include "editor/HelpWindow.h"
 #include "editor/PreviewPage.h"
 #include "editor/StatusLine.h"
+#include "header/BrandBlock.h"
+#include "header/HeaderBar.h"
 #include "l10n/LanguageCatalogue.h"
 #include "l10n/LanguageMenu.h"
 #include "l10n/SupportedLanguages.h"
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
-#include "header/BrandBlock.h"
-#include "widgets/ElidedText.h"
-#include "header/HeaderBar.h"
 #include "widgets/Buttons.h"
+#include "widgets/ElidedText.h"
 #include "widgets/OutlinedTextField.h"
 
 #include <QFile>

@@ -6,11 +6,11 @@
 #include "editor/EditorScreen.h"
 #include "editor/HelpWindow.h"
 #include "editor/StyleCard.h"
+#include "header/HeaderBar.h"
 #include "l10n/LanguageMenu.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
-#include "header/HeaderBar.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedTextField.h"
 

@@ -3,8 +3,8 @@
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
 #include "editor/SavedContractsPanel.h"
-#include "l10n/MediumDate.h"
 #include "editor/StatusLine.h"
+#include "l10n/MediumDate.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 

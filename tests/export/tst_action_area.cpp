@@ -1,9 +1,9 @@
 #include "FakeFileDialogs.h"
 
 #include "editor/ActionArea.h"
-#include "text/UiText.h"
 #include "model/SampleContract.h"
 #include "state/AppState.h"
+#include "text/UiText.h"
 #include "widgets/NoticeBox.h"
 
 #include <QLabel>

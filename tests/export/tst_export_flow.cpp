@@ -2,13 +2,13 @@
 #include "FakeFileDialogs.h"
 #include "support/TestSupport.h"
 
-#include "text/UiText.h"
 #include "model/SampleContract.h"
 #include "model/Validation.h"
-#include "state/ExportScreen.h"
 #include "pdf/FileNames.h"
 #include "preview/WidgetExportScreen.h"
 #include "state/AppState.h"
+#include "state/ExportScreen.h"
+#include "text/UiText.h"
 #include "widgets/Snackbar.h"
 
 #include <QFile>

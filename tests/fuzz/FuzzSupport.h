@@ -27,11 +27,11 @@ QString textOf(const uint8_t* data, size_t size);
 
 } // namespace covenly::fuzz
 
-#define FUZZ_CHECK(condition, detail)                                                                      \
-    do {                                                                                                   \
-        if (!(condition)) {                                                                                \
-            ::covenly::fuzz::fail(__FILE__, __LINE__, #condition, (detail));                               \
-        }                                                                                                  \
+#define FUZZ_CHECK(condition, detail)                                                                        \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            ::covenly::fuzz::fail(__FILE__, __LINE__, #condition, (detail));                                 \
+        }                                                                                                    \
     } while (false)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);

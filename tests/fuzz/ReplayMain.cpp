@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
             return 1;
         }
-        const std::vector<char> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<char> content((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         // A buffer of exactly the input's size, so reading one byte past it is caught.
         const std::unique_ptr<uint8_t[]> data(new uint8_t[content.size() + (content.empty() ? 1 : 0)]);
         std::copy(content.begin(), content.end(), data.get());

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (std::isinf(x)) {
-        FUZZ_CHECK(shown == (x > 0 ? QStringLiteral("USD Infinity") : QStringLiteral("USD -Infinity")), detail);
+        FUZZ_CHECK(shown == (x > 0 ? QStringLiteral("USD Infinity") : QStringLiteral("USD -Infinity")),
+                   detail);
         return 0;
     }
     static const QRegularExpression form(QStringLiteral("^(-?)\\$(\\d{1,3}(?:,\\d{3})*)\\.(\\d\\d)$"));

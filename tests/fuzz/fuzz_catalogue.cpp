@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!it.value().isEmpty(), it.key());
         FUZZ_CHECK(translateText(catalogue, it.key(), {}) == it.value(), it.key());
         const TextParams params{{u"n"_s, 7}, {u"v"_s, u"1.0.5"_s}};
-        FUZZ_CHECK(translateText(catalogue, it.key(), params) == fillPlaceholders(it.value(), params), it.key());
+        FUZZ_CHECK(translateText(catalogue, it.key(), params) == fillPlaceholders(it.value(), params),
+                   it.key());
     }
 
     // The input as an English text: the number fallback and the placeholders on arbitrary text.

@@ -7,11 +7,11 @@
 
 #include "FuzzSupport.h"
 
-#include "text/UiText.h"
 #include "model/ContractJson.h"
 #include "state/AppState.h"
 #include "storage/DocumentStoreText.h"
 #include "storage/HistoryDocument.h"
+#include "text/UiText.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool usable = parsed && (kDocument == u"draft"_s ? parsed->is_object() : parsed->is_array());
 
     FUZZ_CHECK(state.revision == 1, QString::number(state.revision));
-    FUZZ_CHECK(state.savedContracts.size() <= state.kind.historyLimit, QString::number(state.savedContracts.size()));
+    FUZZ_CHECK(state.savedContracts.size() <= state.kind.historyLimit,
+               QString::number(state.savedContracts.size()));
     FUZZ_CHECK(!state.currentSavedId, *state.currentSavedId);
     if (usable) {
         FUZZ_CHECK(state.statusMessage.isEmpty(), state.statusMessage);
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!usable) {
         bool kept = false;
-        const QStringList aside = QDir(g_folder).entryList({kDocument + u".unreadable-*.json"_s}, QDir::Files);
+        const QStringList aside =
+            QDir(g_folder).entryList({kDocument + u".unreadable-*.json"_s}, QDir::Files);
         for (const QString& name : aside) {
             kept = kept || readFile(g_folder + u'/' + name) == bytes;
         }

@@ -31,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(pages >= 1 && pages <= kPreviewMaxPages, QString::number(pages));
     const QSizeF points = document->pagePointSize(0);
     const QSize pixels = pagePixelSize(380, 1.0, points);
-    FUZZ_CHECK(pixels.width() == 380 && pixels.height() >= 1,
-               QStringLiteral("%1x%2 for %3x%4").arg(pixels.width()).arg(pixels.height()).arg(points.width()).arg(points.height()));
+    FUZZ_CHECK(pixels.width() == 380 && pixels.height() >= 1, QStringLiteral("%1x%2 for %3x%4")
+                                                                  .arg(pixels.width())
+                                                                  .arg(pixels.height())
+                                                                  .arg(points.width())
+                                                                  .arg(points.height()));
     if (const std::optional<QImage> page = renderPdfPage(*document, 0, pixels.width(), pixels.height())) {
         FUZZ_CHECK(page->size() == pixels, QString());
     }

@@ -2,8 +2,8 @@
 
 #include "StoreWait.h"
 
-#include "platform/KeychainKeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
+#include "platform/KeychainKeyValueStore.h"
 
 #include <QtTest>
 

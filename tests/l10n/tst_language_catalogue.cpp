@@ -1,8 +1,8 @@
 // The process-wide language: start-up, switching, remembering, the locale and the lookup behind uiText.
 
 #include "l10n/ApplicationLocale.h"
-#include "platform/KeyValueStore.h"
 #include "l10n/LanguageCatalogue.h"
+#include "platform/KeyValueStore.h"
 #include "text/UiText.h"
 
 #include <QtTest>

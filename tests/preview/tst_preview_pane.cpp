@@ -2,14 +2,14 @@
 #include "support/TestSupport.h"
 
 #include "editor/PreviewPage.h"
-#include "text/UiText.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewPane.h"
 #include "preview/RenderPass.h"
 #include "state/AppState.h"
-#include "widgets/NoticeBox.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
+#include "widgets/NoticeBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -395,9 +395,7 @@ private Q_SLOTS:
     }
 
 private:
-    static bool finishedSoon(const QFuture<void>& future) {
-        return testing::settle(future, 30000);
-    }
+    static bool finishedSoon(const QFuture<void>& future) { return testing::settle(future, 30000); }
 };
 
 } // namespace covenly

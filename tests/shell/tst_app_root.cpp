@@ -1,14 +1,14 @@
+#include "header/BrandBlock.h"
 #include "l10n/LanguageCatalogue.h"
-#include "text/UiText.h"
 #include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
 #include "shell/AppRoot.h"
-#include "state/AppState.h"
 #include "shell/Application.h"
-#include "header/BrandBlock.h"
-#include "widgets/ElidedText.h"
+#include "state/AppState.h"
+#include "text/UiText.h"
 #include "theme/Theme.h"
+#include "widgets/ElidedText.h"
 
 #include <QApplication>
 #include <QFile>

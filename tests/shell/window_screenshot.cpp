@@ -4,8 +4,8 @@
 #include "l10n/LanguageCatalogue.h"
 #include "model/SampleContract.h"
 #include "shell/AppRoot.h"
-#include "state/AppState.h"
 #include "shell/Application.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,10 +6,10 @@
 
 #include "StateTestSupport.h"
 
-#include "platform/FileDialogs.h"
 #include "export/FakeFileDialogs.h"
 #include "model/ContractJson.h"
 #include "model/SampleContract.h"
+#include "platform/FileDialogs.h"
 
 #include <QSet>
 #include <QtTest>

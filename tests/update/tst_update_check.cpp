@@ -1,5 +1,5 @@
-#include "update/DownloadBase.h"
 #include "support/TestSupport.h"
+#include "update/DownloadBase.h"
 #include "update/LocalHttpServer.h"
 #include "update/UpdateCheck.h"
 #include "update/VersionCompare.h"

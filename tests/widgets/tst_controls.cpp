@@ -1,12 +1,12 @@
 #include "WidgetTestSupport.h"
 
+#include "theme/TextRole.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/Chip.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/SegmentedControl.h"
-#include "theme/TextRole.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,18 +2,18 @@
 //   widgets_gallery <output folder>
 // writes widgets-light.png, widgets-dark.png, widgets-rtl.png, widgets-sheet-light.png and the calendar
 // dialog in both themes.
-#include "widgets/NoticeBox.h"
+#include "theme/TextRole.h"
 #include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/Chip.h"
 #include "widgets/DateField.h"
+#include "widgets/NoticeBox.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/Snackbar.h"
-#include "theme/TextRole.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "pdf/layout/Image.h"
 
-#include "pdf/layout/EncodedImage.h"
 #include "images/ImageHeader.h"
+#include "pdf/layout/EncodedImage.h"
 
 #include <cairo.h>
 
