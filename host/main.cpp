@@ -9,6 +9,7 @@
 
 #include "header/BrandBlock.h"
 #include "shell/Application.h"
+#include "state/ContractKind.h"
 
 #include <QApplication>
 #include <QMessageBox>

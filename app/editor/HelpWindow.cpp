@@ -1,7 +1,7 @@
 #include "editor/HelpWindow.h"
 
 #include "editor/EditorShortcuts.h"
-#include "shell/Application.h"
+#include "state/ContractKind.h"
 #include "text/UiText.h"
 #include "theme/TextRole.h"
 #include "update/UpdateCheck.h"

@@ -107,10 +107,6 @@ QString alreadyRunningMessage() {
                   u"changed. Close the other window and try again."_s);
 }
 
-QString dataFolderPath() {
-    return DocumentStore(contractKind().folderName).folderPath();
-}
-
 bool waitWithEventLoop(const QFuture<void>& future, std::chrono::milliseconds timeout) {
     if (future.isFinished()) {
         return true;

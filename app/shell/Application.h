@@ -36,10 +36,6 @@ QFuture<void> startLanguage();
 // in the language loaded by startLanguage (English before it has loaded).
 QString alreadyRunningMessage();
 
-// The folder that holds the documents, created if needed; empty when it cannot be resolved or created.
-// Reading it touches no document.
-QString dataFolderPath();
-
 // Runs the event loop (user input left waiting) until `future` has finished or `timeout` has passed,
 // whichever comes first, without blocking the thread on the future. True when it finished.
 bool waitWithEventLoop(const QFuture<void>& future, std::chrono::milliseconds timeout);

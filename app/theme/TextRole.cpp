@@ -1,7 +1,7 @@
 #include "theme/TextRole.h"
 
-#include "widgets/PhraseBreaks.h"
-#include "widgets/TextDirection.h"
+#include "theme/PhraseBreaks.h"
+#include "theme/TextDirection.h"
 
 #include <QLabel>
 #include <QStyle>

@@ -1,7 +1,7 @@
 #include "theme/Theme.h"
 
+#include "theme/FocusRing.h"
 #include "theme/ThemeFonts.h"
-#include "widgets/FocusRing.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "widgets/Chip.h"
 
+#include "theme/FocusRing.h"
 #include "theme/Theme.h"
-#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widgets/ClampedText.h"
 
+#include "theme/PhraseBreaks.h"
 #include "theme/Theme.h"
-#include "widgets/PhraseBreaks.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,10 +1,10 @@
 #include "widgets/NoticeBox.h"
 
+#include "theme/PhraseBreaks.h"
+#include "theme/TextDirection.h"
 #include "theme/Theme.h"
 #include "theme/ThemeEvents.h"
 #include "widgets/Icons.h"
-#include "widgets/PhraseBreaks.h"
-#include "widgets/TextDirection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

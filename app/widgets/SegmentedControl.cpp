@@ -1,8 +1,8 @@
 #include "widgets/SegmentedControl.h"
 
+#include "theme/FocusRing.h"
 #include "theme/Theme.h"
 #include "widgets/AccessibleWidgets.h"
-#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
 #include <QKeyEvent>

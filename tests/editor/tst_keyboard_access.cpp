@@ -11,6 +11,7 @@
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
+#include "state/ContractKind.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedTextField.h"
 

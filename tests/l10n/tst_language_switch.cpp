@@ -9,14 +9,14 @@
 #include "shell/AppRoot.h"
 #include "shell/Application.h"
 #include "state/AppState.h"
+#include "theme/PhraseBreaks.h"
+#include "theme/TextDirection.h"
 #include "widgets/DateField.h"
 #include "widgets/ElidedText.h"
 #include "widgets/NoticeBox.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"
-#include "widgets/PhraseBreaks.h"
 #include "widgets/SegmentedControl.h"
-#include "widgets/TextDirection.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "WidgetTestSupport.h"
 
+#include "theme/FocusRing.h"
 #include "theme/TextRole.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/Chip.h"
-#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/SegmentedControl.h"
 

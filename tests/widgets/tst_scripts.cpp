@@ -2,10 +2,10 @@
 // named fonts, labels of a right-to-left language read right to left whatever their first letter, and
 // Japanese lines break where a Japanese reader expects.
 #include "WidgetTestSupport.h"
+#include "theme/PhraseBreaks.h"
 #include "theme/TextRole.h"
 #include "theme/ThemeFonts.h"
 #include "widgets/ClampedText.h"
-#include "widgets/PhraseBreaks.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "widgets/FocusRing.h"
+#include "theme/FocusRing.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "widgets/TextDirection.h"
+#include "theme/TextDirection.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "widgets/PhraseBreaks.h"
+#include "theme/PhraseBreaks.h"
 
 namespace covenly {
 
