@@ -1,7 +1,7 @@
 #include "header/BrandBlock.h"
 
 #include "theme/Theme.h"
-#include "widgets/ElidedText.h"
+#include "widgets/ClampedText.h"
 #include "widgets/Icons.h"
 
 #include <QHBoxLayout>
@@ -50,10 +50,8 @@ BrandBlock::BrandBlock(QWidget* parent)
     : QWidget(parent) {
     mark_ = new BrandMark(this);
     // Shown as built: the product name and the maker line are never translated.
-    name_ = new ElidedText(
-        u"Covenly"_s, productNameFont(), [] { return currentThemeColors().onSurface; }, this);
-    maker_ = new ElidedText(
-        u"by Brindle"_s, makerLineFont(), [] { return currentThemeColors().onSurfaceVariant; }, this);
+    name_ = new ClampedText(u"Covenly"_s, productNameFont(), 1, ClampedText::Tone::Primary, this);
+    maker_ = new ClampedText(u"by Brindle"_s, makerLineFont(), 1, ClampedText::Tone::Secondary, this);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,7 @@ class QPainter;
 
 namespace covenly {
 
-class ElidedText;
+class ClampedText;
 
 // The product's name block at the start of the header: the brand mark, a 12-pixel gap, and a column
 // with the product name (cut with an ellipsis when there is no room) over the maker line. The two
@@ -25,13 +25,13 @@ public:
     explicit BrandBlock(QWidget* parent = nullptr);
 
     QWidget* mark() const { return mark_; }
-    ElidedText* productName() const { return name_; }
-    ElidedText* makerLine() const { return maker_; }
+    ClampedText* productName() const { return name_; }
+    ClampedText* makerLine() const { return maker_; }
 
 private:
     QWidget* mark_;
-    ElidedText* name_;
-    ElidedText* maker_;
+    ClampedText* name_;
+    ClampedText* maker_;
 };
 
 // The brand mark: a white handshake on a rounded square of the brand colour, scaled to the box.

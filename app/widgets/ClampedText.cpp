@@ -7,48 +7,87 @@
 #include <QTextLayout>
 
 namespace covenly {
+namespace {
 
-ClampedText::ClampedText(QString text, QFont font, int maxLines, Tone tone, QWidget* parent)
+ClampedText::ColorSource toneColor(ClampedText::Tone tone) {
+    return [tone] {
+        const ThemeColors& colors = currentThemeColors();
+        return tone == ClampedText::Tone::Primary ? colors.onSurface : colors.onSurfaceVariant;
+    };
+}
+
+} // namespace
+
+ClampedText::ClampedText(QString text, const QFont& font, int maxLines, ColorSource color, QWidget* parent)
     : QWidget(parent)
     , text_(std::move(text))
     , maxLines_(qMax(1, maxLines))
-    , tone_(tone) {
+    , color_(std::move(color)) {
     setFont(font);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    if (maxLines_ == 1) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    } else {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
     setAccessibleName(text_);
 }
 
+ClampedText::ClampedText(QString text, const QFont& font, int maxLines, Tone tone, QWidget* parent)
+    : ClampedText(std::move(text), font, maxLines, toneColor(tone), parent) {}
+
 int ClampedText::heightForWidth(int width) const {
+    if (maxLines_ == 1)
+        return fontMetrics().height();
     return int(lines(width).size()) * fontMetrics().lineSpacing();
 }
 
 QSize ClampedText::sizeHint() const {
-    const int width = qMin(fontMetrics().horizontalAdvance(text_), 400);
+    const QFontMetrics metrics = fontMetrics();
+    if (maxLines_ == 1)
+        return {metrics.horizontalAdvance(text_), metrics.height()};
+    const int width = qMin(metrics.horizontalAdvance(text_), 400);
     return {width, heightForWidth(width)};
 }
 
 QSize ClampedText::minimumSizeHint() const {
-    return {fontMetrics().averageCharWidth() * 6, fontMetrics().lineSpacing()};
+    const QFontMetrics metrics = fontMetrics();
+    if (maxLines_ == 1)
+        return {metrics.horizontalAdvance(QStringLiteral("\u2026")), metrics.height()};
+    return {metrics.averageCharWidth() * 6, metrics.lineSpacing()};
 }
 
 void ClampedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const ThemeColors& colors = currentThemeColors();
-    painter.setPen(tone_ == Tone::Primary ? colors.onSurface : colors.onSurfaceVariant);
+    painter.setPen(color());
     // The interface's direction, not the first letter's: an Arabic line that starts with "PDF" reads
     // from the right.
     painter.setLayoutDirection(layoutDirection());
     const int flags = int(Qt::AlignAbsolute) | int(Qt::AlignVCenter) |
                       int(layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    if (maxLines_ == 1) {
+        painter.drawText(rect(), flags, singleLine(width()));
+        return;
+    }
     const int lineHeight = fontMetrics().lineSpacing();
     const QStringList shown = lines(width());
     for (int i = 0; i < shown.size(); ++i)
         painter.drawText(QRect(0, i * lineHeight, width(), lineHeight), flags, shown[i]);
 }
 
+QString ClampedText::singleLine(int width) const {
+    // elidedText() measures letter-spaced text a little wider than horizontalAdvance() does, and would
+    // cut a text that fits its own size hint exactly.
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(text_) <= width)
+        return text_;
+    return metrics.elidedText(text_, Qt::ElideRight, width);
+}
+
 QStringList ClampedText::lines(int width) const {
+    if (maxLines_ == 1)
+        return {singleLine(width)};
     if (width <= 0 || text_.isEmpty())
         return {text_};
     QStringList out;

@@ -15,7 +15,7 @@
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
 #include "widgets/Buttons.h"
-#include "widgets/ElidedText.h"
+#include "widgets/ClampedText.h"
 #include "widgets/OutlinedTextField.h"
 
 #include <QFile>

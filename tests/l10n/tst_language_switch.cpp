@@ -12,7 +12,7 @@
 #include "theme/PhraseBreaks.h"
 #include "theme/TextDirection.h"
 #include "widgets/DateField.h"
-#include "widgets/ElidedText.h"
+#include "widgets/ClampedText.h"
 #include "widgets/NoticeBox.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"
@@ -50,8 +50,8 @@ QStringList shownTexts(QWidget* root) {
             texts << list->label();
         } else if (auto* date = qobject_cast<DateField*>(w)) {
             texts << date->label();
-        } else if (auto* elided = qobject_cast<ElidedText*>(w)) {
-            texts << elided->text();
+        } else if (auto* clamped = qobject_cast<ClampedText*>(w)) {
+            texts << clamped->text();
         } else if (auto* notice = qobject_cast<NoticeBox*>(w)) {
             texts << notice->text();
         } else if (auto* segments = qobject_cast<SegmentedControl*>(w)) {

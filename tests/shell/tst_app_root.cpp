@@ -8,7 +8,7 @@
 #include "state/AppState.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
-#include "widgets/ElidedText.h"
+#include "widgets/ClampedText.h"
 
 #include <QApplication>
 #include <QFile>
