@@ -1,6 +1,7 @@
 #include "editor/ComparePage.h"
 
 #include "editor/CompareTexts.h"
+#include "editor/PageBar.h"
 #include "model/RecordComparison.h"
 #include "model/VersionRecord.h"
 #include "state/ExportChanges.h"
@@ -118,25 +119,14 @@ ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(u"HeaderBar"_s);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 4, 16, 4);
-    barRow->setSpacing(8);
-    auto* back = new IconButton(u"arrow_back"_s, QCoreApplication::translate("QShortcut", "Back"), bar);
-    back->setMirrorsInRightToLeft(true);
-    back_ = back;
+    const PageBar bar = makePageBar(uiText(u"Compare"_s), this);
+    back_ = bar.back;
     connect(back_, &QToolButton::clicked, this, &ComparePage::backRequested);
-    barRow->addWidget(back_);
-    QLabel* title = makeLabel(uiText(u"Compare"_s), TextRole::Title, bar);
-    title->setWordWrap(false);
-    barRow->addWidget(title, 1);
-    export_ = new Button(uiText(u"Export changes"_s), ButtonKind::Outlined, u"picture_as_pdf"_s, bar);
+    export_ = new Button(uiText(u"Export changes"_s), ButtonKind::Outlined, u"picture_as_pdf"_s, bar.bar);
     export_->setObjectName(u"exportChanges"_s);
     connect(export_, &QPushButton::clicked, this, &ComparePage::exportChanges);
-    barRow->addWidget(export_);
-    column->addWidget(bar);
+    bar.row->addWidget(export_);
+    column->addWidget(bar.bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(u"compareScroll"_s);

@@ -1,5 +1,7 @@
 #include "editor/PreviewPage.h"
 
+#include "editor/PageBar.h"
+
 #include "preview/PreviewPane.h"
 #include "theme/TextRole.h"
 #include "widgets/Buttons.h"
@@ -20,22 +22,11 @@ PreviewPage::PreviewPage(AppState& state, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(u"HeaderBar"_s);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 4, 16, 4);
-    barRow->setSpacing(8);
-    // The back button's tooltip is the toolkit's own word, translated with its standard texts.
-    auto* back = new IconButton(u"arrow_back"_s, QCoreApplication::translate("QShortcut", "Back"), bar);
-    back->setMirrorsInRightToLeft(true);
-    back_ = back;
+    const PageBar bar = makePageBar(u"Preview"_s, this);
+    back_ = bar.back;
+    title_ = bar.title;
     connect(back_, &QToolButton::clicked, this, &PreviewPage::backRequested);
-    barRow->addWidget(back_);
-    title_ = makeLabel(u"Preview"_s, TextRole::Title, bar);
-    title_->setWordWrap(false);
-    barRow->addWidget(title_, 1);
-    column->addWidget(bar);
+    column->addWidget(bar.bar);
 
     pane_ = new PreviewPane(state, this);
     column->addWidget(pane_, 1);
