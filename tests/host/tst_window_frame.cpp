@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = 60000;
 
 QString findTool(const QString& name) {
     return QStandardPaths::findExecutable(name);
@@ -58,8 +58,8 @@ public:
 
     bool start(const QString& screen, bool withWindowManager) {
         // -displayfd: the server takes the first free display and names it on standard output.
-        server_.start(findTool(u"Xvfb"_s),
-                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-nolisten"_s, u"tcp"_s});
+        server_.start(findTool(u"Xvfb"_s), {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen,
+                                            u"-nolisten"_s, u"tcp"_s, u"-nolisten"_s, u"unix"_s});
         if (!server_.waitForStarted(kStartTimeoutMs)) {
             return false;
         }
@@ -74,6 +74,11 @@ public:
             return false;
         }
         display_ = u":"_s + QString::fromLatin1(number.trimmed());
+        // The display is named once the server listens; a client may still be refused while the machine
+        // is busy, so the session counts as started once a client has been served.
+        if (!answers([this] { return runTool(display_, findTool(u"xwininfo"_s), {u"-root"_s}); })) {
+            return false;
+        }
         if (!withWindowManager) {
             return true;
         }
@@ -85,12 +90,22 @@ public:
             return false;
         }
         // The window manager is ready once it has announced itself on the root window.
-        QElapsedTimer ready;
-        ready.start();
-        while (ready.elapsed() < kWaitMs) {
+        return answers([this]() -> std::optional<QString> {
             const auto check =
                 runTool(display_, findTool(u"xprop"_s), {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-            if (check && check->contains(u"window id"_s)) {
+            return check && check->contains(u"window id"_s) ? check : std::nullopt;
+        });
+    }
+
+    QString display() const { return display_; }
+
+private:
+    // Asks until the question gets an answer, for at most kWaitMs.
+    template <typename Question> static bool answers(Question question) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            if (question()) {
                 return true;
             }
             QTest::qWait(50);
@@ -98,9 +113,6 @@ public:
         return false;
     }
 
-    QString display() const { return display_; }
-
-private:
     QProcess server_;
     QProcess windowManager_;
     QString display_;
