@@ -1,5 +1,7 @@
 #include "widgets/Snackbar.h"
 
+#include "theme/PhraseBreaks.h"
+#include "theme/TextDirection.h"
 #include "theme/Theme.h"
 #include "theme/ThemeEvents.h"
 
@@ -31,7 +33,8 @@ QString rgba(const QColor& color, double alpha) {
 
 Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     : QWidget(host)
-    , m_label(new QLabel(text, this))
+    // Read in the interface's direction and wrapped between phrases, as every label.
+    , m_label(new QLabel(inInterfaceDirection(withPhraseBreaks(text)), this))
     , m_timer(new QTimer(this)) {
     setObjectName(QString::fromLatin1(kObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -126,7 +129,7 @@ Snackbar* Snackbar::show(QWidget* window, const QString& text, SnackbarAction ac
 }
 
 QString Snackbar::text() const {
-    return m_label->text();
+    return withoutPhraseBreaks(withoutInterfaceDirection(m_label->text()));
 }
 
 void Snackbar::dismiss() {
