@@ -17,9 +17,12 @@
 namespace covenly {
 namespace {
 
-// How long after showing the window a late frame report from the window manager still moves it; after
+// A window manager reports its frame some time after the window is mapped (seconds on a busy machine),
+// sometimes in steps. The window follows the reports until none has come for kFrameSettleMs after the
+// last one, or none at all within kFrameWaitMs (no window manager, or one that draws no frame); after
 // that, geometry changes are the user's.
 constexpr int kFrameSettleMs = 2000;
+constexpr int kFrameWaitMs = 15000;
 // How often the frame is looked at meanwhile. A reparenting window manager reports its frame in a
 // property of its own after the window is mapped, and the toolkit passes no event on when it changes.
 constexpr int kFrameWatchMs = 20;
@@ -81,20 +84,25 @@ void MainWindow::reveal(std::unique_ptr<QWidget> root) {
     layout()->activate();
     showNormal();
     if (followFrameMargins_) {
+        frameWatchEnd_.setRemainingTime(kFrameWaitMs);
         auto* watch = new QTimer(this);
-        connect(watch, &QTimer::timeout, this, &MainWindow::followFrameMargins);
-        watch->start(kFrameWatchMs);
-        QTimer::singleShot(kFrameSettleMs, this, [this, watch] {
-            followFrameMargins_ = false;
-            watch->deleteLater();
+        connect(watch, &QTimer::timeout, this, [this, watch] {
+            followFrameMargins();
+            if (frameWatchEnd_.hasExpired()) {
+                followFrameMargins_ = false;
+                watch->deleteLater();
+            }
         });
+        watch->start(kFrameWatchMs);
     }
 }
 
 void MainWindow::followFrameMargins() {
-    if (followFrameMargins_ && windowHandle() != nullptr &&
+    // A window the user has maximised or made full screen keeps the place the window manager gave it.
+    if (followFrameMargins_ && windowHandle() != nullptr && windowState() == Qt::WindowNoState &&
         windowHandle()->frameMargins() != placedWithMargins_) {
         placeAt(initialFrame());
+        frameWatchEnd_.setRemainingTime(kFrameSettleMs);
     }
 }
 

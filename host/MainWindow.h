@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
@@ -47,6 +48,8 @@ private:
     // frame only after the window is shown; the rectangle is computed again when they do.
     QMargins placedWithMargins_;
     bool followFrameMargins_ = false;
+    // When the window stops following the frame's margins.
+    QDeadlineTimer frameWatchEnd_;
 };
 
 } // namespace covenly

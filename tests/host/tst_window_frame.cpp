@@ -1,5 +1,6 @@
 // The built program on a real X server, with and without a reparenting window manager: where its outer
 // frame lands, read from outside with the X tools, as the user sees it.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -224,9 +225,13 @@ void TstWindowFrame::outerFrameStandsWhereItShould() {
                qAbs(frame->right() - expected.right()) <= tolerance &&
                qAbs(frame->bottom() - expected.bottom()) <= tolerance;
     };
+    // Asked until it holds, for kWaitMs of wall time (each look runs two X tools).
     std::optional<QRect> frame;
-    QTRY_VERIFY2_WITH_TIMEOUT(near(frame = outerFrame(session.display())),
-                              qPrintable(u"the outer frame stands at %1"_s.arg(describe(frame))), kWaitMs);
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!near(frame = outerFrame(session.display())) && !deadline.hasExpired()) {
+        QTest::qWait(50);
+    }
+    QVERIFY2(near(frame), qPrintable(u"the outer frame stands at %1"_s.arg(describe(frame))));
 
     program.terminate();
     QVERIFY(program.waitForFinished(kWaitMs));
