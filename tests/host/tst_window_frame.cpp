@@ -58,9 +58,12 @@ public:
     }
 
     bool start(const QString& screen, bool withWindowManager) {
-        // -displayfd: the server takes the first free display and names it on standard output.
-        server_.start(findTool(u"Xvfb"_s), {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen,
-                                            u"-nolisten"_s, u"tcp"_s, u"-nolisten"_s, u"unix"_s});
+        // -displayfd: the server takes the first free display and names it on standard output. -noreset:
+        // by default the server starts over when its last client leaves, refusing clients meanwhile, and
+        // the program would meet that right after the readiness check below has left.
+        server_.start(findTool(u"Xvfb"_s),
+                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-nolisten"_s, u"tcp"_s,
+                       u"-nolisten"_s, u"unix"_s, u"-noreset"_s});
         if (!server_.waitForStarted(kStartTimeoutMs)) {
             return false;
         }
