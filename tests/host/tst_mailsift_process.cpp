@@ -45,7 +45,8 @@ public:
         return process.waitForStarted(kStartTimeoutMs);
     }
     bool finish() {
-        const bool finished = process.waitForFinished(kWaitMs);
+        // waitForFinished() is false for a process that has already ended, as a quick quit may have.
+        const bool finished = process.state() == QProcess::NotRunning || process.waitForFinished(kWaitMs);
         errors += QString::fromUtf8(process.readAllStandardError());
         return finished;
     }
