@@ -63,6 +63,10 @@ void buildRoot(const RootReady& ready) {
         watcher->deleteLater();
     };
     QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, handOver);
+    // Asked to end before the hand-over, the program drops the root at once, while the application it
+    // runs on is still there, rather than with the application's last children.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, watcher,
+                     [root] { root->reset(); });
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, watcher, handOver);
     deadline->start(kLoadWaitMs);
@@ -144,6 +148,9 @@ void startApplication(const std::vector<std::string>& /*arguments*/, RootReady r
     // and a continuation would then fire, without the application it runs on, when the unfinished load
     // is torn down. The watcher goes with the application.
     auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
+    // A program asked to end while the language loads builds no root any more.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, watcher,
+                     [watcher] { watcher->disconnect(); });
     QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, ready = std::move(ready)] {
         watcher->deleteLater();
         try {
