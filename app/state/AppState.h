@@ -67,6 +67,9 @@ public:
     void scheduleSave();
     void markRestructured();
     QFuture<void> saveDraft();
+    // The draft's write and its success message, kept as the write in flight; unlike saveDraft it fails
+    // when the write fails, for an operation that reports the failure itself.
+    QFuture<void> writeDraft();
     // The draft write the user is still owed before the program ends: the autosave that is waiting for a
     // pause in typing runs at once, or the write already under way is handed out. A finished future when
     // nothing is pending.

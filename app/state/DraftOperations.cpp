@@ -23,20 +23,22 @@ void AppState::markRestructured() {
     scheduleSave();
 }
 
-QFuture<void> AppState::saveDraft() {
+QFuture<void> AppState::writeDraft() {
     autosaveTimer.stop();
     const QString text = QString::fromUtf8(compactJsonText(toJson(currentContract)));
-    draftWrite_ = store.writeDocument(u"draft"_s, text)
-                      .then(this,
-                            [this] {
-                                statusMessage = uiText(u"Draft saved on this device"_s);
-                                notify();
-                            })
-                      .onFailed(this, [this](const std::exception& error) {
-                          qCWarning(lcStorage) << "draft not saved:" << error.what();
-                          statusMessage = uiText(u"Could not save on this device"_s);
-                          notify();
-                      });
+    draftWrite_ = store.writeDocument(u"draft"_s, text).then(this, [this] {
+        statusMessage = uiText(u"Draft saved on this device"_s);
+        notify();
+    });
+    return draftWrite_;
+}
+
+QFuture<void> AppState::saveDraft() {
+    draftWrite_ = writeDraft().onFailed(this, [this](const std::exception& error) {
+        qCWarning(lcStorage) << "draft not saved:" << error.what();
+        statusMessage = uiText(u"Could not save on this device"_s);
+        notify();
+    });
     return draftWrite_;
 }
 

@@ -17,17 +17,6 @@ QString historyText(const QList<SavedContractEntry>& entries) {
     return QString::fromUtf8(compactJsonText(historyToJson(entries)));
 }
 
-// The draft step of a save: saveDraft's write and message, except that a failure is not absorbed but
-// fails the save as a whole, which then reports it.
-QFuture<void> writeDraftStep(AppState& state) {
-    state.autosaveTimer.stop();
-    const QString text = QString::fromUtf8(compactJsonText(toJson(state.currentContract)));
-    return state.store.writeDocument(u"draft"_s, text).then(&state, [&state] {
-        state.statusMessage = uiText(u"Draft saved on this device"_s);
-        state.notify();
-    });
-}
-
 } // namespace
 
 QFuture<bool> AppState::saveToHistory(bool quiet) {
@@ -57,7 +46,7 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
         .then(this,
               [this, draftStep] {
                   *draftStep = true;
-                  return writeDraftStep(*this);
+                  return writeDraft();
               })
         .unwrap()
         .then(this,
