@@ -65,9 +65,9 @@ private Q_SLOTS:
         const ToolRun run = runTool({u"--version"_s});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.err, QString());
-        static const QRegularExpression form(
-            u"^covenly "_s + QRegularExpression::escape(QStringLiteral(COVENLY_VERSION)) +
-            u"\ncairo \\d+\\.\\d+\\.\\d+, Pango \\d+\\.\\d+\\.\\d+, qpdf \\d+\\.\\d+\\.\\d+\n$"_s);
+        static const QRegularExpression form(u"^covenly "_s +
+                                             QRegularExpression::escape(QStringLiteral(COVENLY_VERSION)) +
+                                             u"\ncairo \\d+\\.\\d+\\.\\d+, Pango \\d+\\.\\d+\\.\\d+\n$"_s);
         QVERIFY2(form.match(run.outText()).hasMatch(), run.out.constData());
     }
 

@@ -21,7 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString runTool(const QString& tool, QStringList args, const QByteArray& pdf, bool toStandardOutput = true) {
+struct ToolRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runToolOn(const QString& tool, QStringList args, const QByteArray& pdf, bool toStandardOutput) {
     QTemporaryFile file;
     if (!file.open())
         qFatal("cannot create a temporary file");
@@ -32,9 +39,20 @@ QString runTool(const QString& tool, QStringList args, const QByteArray& pdf, bo
         args << u"-"_s;
     QProcess process;
     process.start(tool, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning() << tool << "failed:" << process.readAllStandardError();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    ToolRun run;
+    run.finished = process.waitForFinished(30000);
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString runTool(const QString& tool, const QStringList& args, const QByteArray& pdf,
+                bool toStandardOutput = true) {
+    const ToolRun run = runToolOn(tool, args, pdf, toStandardOutput);
+    if (!run.finished || run.exitCode != 0)
+        qWarning() << tool << "failed:" << run.err;
+    return run.out;
 }
 
 } // namespace
@@ -117,6 +135,13 @@ QString pdfLanguage(const QByteArray& pdf) {
     doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
     QPDFObjectHandle lang = doc.getRoot().getKey("/Lang");
     return lang.isString() ? fromUtf8String(lang.getUTF8Value()) : QString();
+}
+
+QString pdfCheckFindings(const QByteArray& pdf) {
+    const ToolRun run = runToolOn(u"qpdf"_s, {u"--check"_s}, pdf, false);
+    if (run.finished && run.exitCode == 0 && run.err.isEmpty())
+        return {};
+    return run.err + u"(exit %1)"_s.arg(run.exitCode);
 }
 
 QStringList pdfImages(const QByteArray& pdf) {

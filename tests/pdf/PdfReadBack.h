@@ -29,6 +29,8 @@ QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf);
 QStringList pdfLinkUris(const QByteArray& pdf);
 // The document catalogue's /Lang entry, or an empty text.
 QString pdfLanguage(const QByteArray& pdf);
+// What `qpdf --check` finds wrong with the file, warnings included; empty when it finds nothing.
+QString pdfCheckFindings(const QByteArray& pdf);
 // Page (from 0) rendered at `scale` pixels per point on white.
 QImage renderPage(const QByteArray& pdf, int page, double scale);
 

@@ -1,0 +1,142 @@
+// The document information written into cairo's finished PDF: what readers decode, that the file stays
+// whole and repeatable, and which inputs are refused.
+
+#include "PdfReadBack.h"
+
+#include "pdf/PdfError.h"
+#include "pdf/PdfInfoUpdate.h"
+#include "pdf/PdfOutput.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+using namespace covenly;
+using namespace covenly::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Two pages as cairo writes them, with a link and an outline entry: the link makes cairo list objects
+// it reserves and never writes.
+QByteArray cairoPdf() {
+    QByteArray bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_move_to(cr, 50, 50);
+    cairo_show_text(cr, "First page");
+    cairo_tag_begin(cr, CAIRO_TAG_LINK, "uri='mailto:a@b.example' rect=[50 60 80 12]");
+    cairo_tag_end(cr, CAIRO_TAG_LINK);
+    cairo_show_page(cr);
+    cairo_move_to(cr, 50, 50);
+    cairo_show_text(cr, "Second page");
+    cairo_show_page(cr);
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Second", "page=2 pos=[50 50]",
+                                  cairo_pdf_outline_flags_t(0));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+QList<PdfInfoEntry> entriesCreatedAt(const QString& date) {
+    return {{"Title", u"Terms"_s},
+            {"Author", u"Northstar"_s},
+            {"Creator", u"Brindle Covenly"_s},
+            {"Producer", u"Brindle (test)"_s},
+            {"CreationDate", date}};
+}
+
+} // namespace
+
+class TestPdfInfoUpdate : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textsReadBackAsStored_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("ascii delimiters and line ends")
+            << u"Scope (draft) \\ v2 )("_s << u"A (B) \\ C\r\nD\tE\rF\nG ((x)"_s;
+        QTest::newRow("accented") << u"Contrat de prestation \u00e9l\u00e8ve"_s
+                                  << u"Soci\u00e9t\u00e9 Z\u00fcrich"_s;
+        QTest::newRow("arabic") << u"\u0627\u062a\u0641\u0627\u0642\u064a\u0629"_s
+                                << u"\u0634\u0631\u0643\u0629 (\u0623)"_s;
+        QTest::newRow("cjk") << u"\u5951\u7d04\u66f8"_s << u"\u682a\u5f0f\u4f1a\u793e\u5317\u661f"_s;
+        QTest::newRow("emoji") << u"Launch \U0001F680"_s << u"\U0001F469\u200D\U0001F4BB Studio"_s;
+        QTest::newRow("leading byte order mark") << u"\ufeffTerms"_s << u"\ufeff"_s;
+        // Latin-1 bytes FE FF would read as a byte order mark if written as they are.
+        QTest::newRow("looks like a byte order mark") << u"\u00fe\u00ffx"_s << u"\u0001control"_s;
+    }
+
+    void textsReadBackAsStored() {
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        const QByteArray pdf = withDocumentInfo(cairoPdf(), {title, author});
+
+        const QMap<QString, QString> info = pdfInfo(pdf);
+        QCOMPARE(info.keys(),
+                 QStringList({u"Author"_s, u"CreationDate"_s, u"Creator"_s, u"Producer"_s, u"Title"_s}));
+        QCOMPARE(info.value(u"Title"_s), title);
+        QCOMPARE(info.value(u"Author"_s), author);
+        QCOMPARE(info.value(u"Producer"_s), u"Brindle ("_s + writerIdentification() + u')');
+        QCOMPARE(pdfLanguage(pdf), u"en"_s);
+        QCOMPARE(pdfCheckFindings(pdf), QString());
+        // The same document otherwise, with cairo's own information gone from the file.
+        QCOMPARE(pdfPageCount(pdf), 2);
+        QCOMPARE(pdfLinkUris(pdf), QStringList{u"mailto:a@b.example"_s});
+        QCOMPARE(pdfOutline(pdf), (QList<QPair<QString, int>>{{u"Second"_s, 2}}));
+        QVERIFY(!pdf.contains("cairographics"));
+    }
+
+    // Equal content gives equal files: only the creation date differs between two builds, and the
+    // identifier, which follows the content, does not.
+    void equalContentGivesEqualFiles() {
+        const QByteArray first = withPdfInfo(cairoPdf(), entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+        QByteArray second = withPdfInfo(cairoPdf(), entriesCreatedAt(u"D:20260606060606Z"_s), u"en"_s);
+        QVERIFY(first != second);
+        QCOMPARE(second.replace("D:20260606060606Z", "D:20250101120000Z"), first);
+        const QRegularExpression id(u"/ID \\[<([0-9A-F]{32})><\\1>\\]"_s);
+        QVERIFY(id.match(QString::fromLatin1(first)).hasMatch());
+        // Its own output is again of the form it reads.
+        QCOMPARE(withPdfInfo(first, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), first);
+    }
+
+    void malformedInputIsRefused_data() {
+        const QByteArray pdf = cairoPdf();
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a PDF") << QByteArray("hello, this is text\nstartxref\n0\n%%EOF\n");
+        QTest::newRow("cut short") << pdf.left(pdf.size() * 2 / 3);
+        QTest::newRow("startxref off") << QByteArray(pdf).replace(pdf.lastIndexOf("startxref") + 10, 1, "1");
+        // The table is found, but every offset in it now misses its object.
+        QByteArray moved = QByteArray(pdf).insert(pdf.indexOf('\n') + 1, "%\n");
+        moved = moved.left(moved.lastIndexOf("startxref\n") + 10) +
+                QByteArray::number(moved.lastIndexOf("\nxref\n") + 1) + "\n%%EOF\n";
+        QTest::newRow("objects moved") << moved;
+        QTest::newRow("object without its end")
+            << QByteArray(pdf).replace(pdf.indexOf("endobj"), 6, "endobx");
+        QTest::newRow("earlier sections") << QByteArray(pdf).replace("trailer\n<< ", "trailer\n<< /Prev 9 ");
+        QTest::newRow("root not a catalogue") << QByteArray(pdf).replace("/Type /Catalog", "/Type /Katalog");
+    }
+
+    void malformedInputIsRefused() {
+        QFETCH(QByteArray, input);
+        try {
+            withDocumentInfo(input, {u"Terms"_s, u"Northstar"_s});
+            QFAIL("no error");
+        } catch (const PdfError& e) {
+            QVERIFY2(e.message().startsWith(u"cannot finish the PDF: "_s), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdfInfoUpdate)
+#include "tst_pdf_info_update.moc"
