@@ -1,13 +1,12 @@
 #pragma once
 
 #include "pdf/layout/Node.h"
+#include "pdf/layout/ShapedText.h"
 #include "pdf/layout/Style.h"
 
 #include <QString>
 
 #include <vector>
-
-typedef struct _PangoLayout PangoLayout;
 
 namespace covenly::layout {
 
@@ -40,11 +39,9 @@ public:
     QString plainText() const;
 
 private:
-    struct Shaped;
-
     std::vector<TextRun> runs_;
     TextStyle style_;
-    std::shared_ptr<const Shaped> shaped_;
+    std::shared_ptr<const ShapedText> shaped_;
     size_t begin_ = 0;
     size_t end_ = 0;
     bool slice_ = false;

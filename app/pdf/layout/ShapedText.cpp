@@ -13,10 +13,6 @@ namespace covenly::layout {
 
 namespace {
 
-double points(int pangoUnits) {
-    return double(pangoUnits) / PANGO_SCALE;
-}
-
 // The shaper re-shapes the rest of a paragraph for every line it breaks off, so one paragraph of n
 // characters costs in the order of n² / line length. Long texts are therefore shaped a window at a time:
 // every line of a window but its last is final, as lines are filled first to last and each depends only
@@ -29,22 +25,14 @@ constexpr qsizetype kLinesPerWindow = 4;
 
 PangoDirection ownDirection(const char* text, int length);
 
-PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, std::optional<double> width,
+PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, double scale, std::optional<double> width,
                        const char* text, int length) {
-    PangoLayout* layout = pango_layout_new(ctx.pango());
-
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, ctx.families().constData());
-    pango_font_description_set_weight(font, PangoWeight(int(style.weight)));
-    pango_font_description_set_absolute_size(font, double(std::lround(style.size * PANGO_SCALE)));
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
+    PangoLayout* layout = newShapingLayout(ctx, style, scale, width);
 
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     if (style.letterSpacing) {
-        pango_attr_list_insert(
-            attrs, pango_attr_letter_spacing_new(int(std::lround(*style.letterSpacing * PANGO_SCALE))));
+        pango_attr_list_insert(attrs, newLetterSpacing(*style.letterSpacing, scale));
         // Spaced-out letters with kerning leave uneven gaps, which text extraction reads as word breaks
         // ("SE RVICE"); evenly spaced letters extract as the word they are.
         if (*style.letterSpacing > 0)
@@ -53,7 +41,6 @@ PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, std::optional
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
-    pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing * PANGO_SCALE)));
     // Every text of a document lines up at the left edge of its box, the documents' direction, whatever
     // its script: the shaper turns "left" into "right" for a paragraph that starts right to left.
     const bool rightToLeft = ownDirection(text, length) == PANGO_DIRECTION_RTL;
@@ -61,11 +48,6 @@ PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, std::optional
     if (width && style.singleLine) {
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         pango_layout_set_height(layout, -1);
-        pango_layout_set_width(layout, int(std::ceil(*width * PANGO_SCALE)) + 1);
-    } else if (width) {
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        // One unit more than asked, so that a width measured from this very text never wraps it.
-        pango_layout_set_width(layout, int(std::ceil(*width * PANGO_SCALE)) + 1);
     }
     pango_layout_set_text(layout, text, length);
     return layout;
@@ -78,7 +60,8 @@ struct WindowLine {
     PangoDirection direction;
 };
 
-std::vector<WindowLine> windowLines(PangoLayout* layout) {
+std::vector<WindowLine> windowLines(PangoLayout* layout, double scale) {
+    auto points = [scale](int pangoUnits) { return double(pangoUnits) / PANGO_SCALE * scale; };
     std::vector<WindowLine> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
@@ -177,10 +160,10 @@ void shapeInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle&
                 markBytes = int(marked.size());
                 marked.append(text, length);
             }
-            PangoLayout* layout = markBytes
-                                      ? newLayout(ctx, style, width, marked.constData(), int(marked.size()))
-                                      : newLayout(ctx, style, width, text, length);
-            const std::vector<WindowLine> lines = windowLines(layout);
+            PangoLayout* layout =
+                markBytes ? newLayout(ctx, style, out.scale, width, marked.constData(), int(marked.size()))
+                          : newLayout(ctx, style, out.scale, width, text, length);
+            const std::vector<WindowLine> lines = windowLines(layout, out.scale);
             if (!last && lines.size() < 2) {
                 g_object_unref(layout);
                 continue;
@@ -215,7 +198,7 @@ void shapeInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle&
 // The width of a long text without wrapping, its widest paragraph, summed from pieces of one window
 // each (the kerning between two pieces is left out). Rows only need it up to the page width, so the
 // sum stops far beyond any page.
-double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle& style) {
+double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle& style, double scale) {
     constexpr double kBeyondAnyPage = 10000;
     const qsizetype n = utf8.size();
     double widest = 0;
@@ -226,8 +209,9 @@ double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextSt
             --end;
         if (end < n && utf8.at(end - 1) == '\r' && utf8.at(end) == '\n')
             ++end;
-        PangoLayout* layout = newLayout(ctx, style, std::nullopt, utf8.constData() + start, int(end - start));
-        const std::vector<WindowLine> lines = windowLines(layout);
+        PangoLayout* layout =
+            newLayout(ctx, style, scale, std::nullopt, utf8.constData() + start, int(end - start));
+        const std::vector<WindowLine> lines = windowLines(layout, scale);
         for (size_t i = 0; i < lines.size(); ++i) {
             const double width = lines[i].right - lines[i].line.x;
             paragraph = i == 0 && !startsParagraph(utf8, start) ? paragraph + width : width;
@@ -241,31 +225,85 @@ double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextSt
 
 } // namespace
 
+double shapingScale(const TextStyle& style) {
+    return double(std::lround(style.size * PANGO_SCALE)) / (kShapingSize * PANGO_SCALE);
+}
+
+PangoLayout* newShapingLayout(LayoutContext& ctx, const TextStyle& style, double scale,
+                              std::optional<double> width) {
+    PangoLayout* layout = pango_layout_new(ctx.pango());
+
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, ctx.families().constData());
+    pango_font_description_set_weight(font, PangoWeight(int(style.weight)));
+    pango_font_description_set_absolute_size(font, kShapingSize * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+
+    pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing / scale * PANGO_SCALE)));
+    if (width) {
+        if (!style.singleLine)
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // One unit more than asked, so that a width measured from this very text never wraps it.
+        pango_layout_set_width(layout, int(std::ceil(*width / scale * PANGO_SCALE)) + 1);
+    }
+    return layout;
+}
+
+PangoAttribute* newLetterSpacing(double letterSpacing, double scale) {
+    return pango_attr_letter_spacing_new(int(std::lround(letterSpacing / scale * PANGO_SCALE)));
+}
+
+void addShapedLayout(ShapedText& out, PangoLayout* layout) {
+    out.layouts.push_back(layout);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    out.extentWidth = double(logical.x + logical.width) / PANGO_SCALE * out.scale;
+    for (const WindowLine& line : windowLines(layout, out.scale))
+        out.lines.push_back(line.line);
+}
+
 ShapedText::~ShapedText() {
     for (PangoLayout* layout : layouts)
         g_object_unref(layout);
+}
+
+double ShapedText::indexToX(const Line& line, int index) const {
+    int x = 0;
+    pango_layout_line_index_to_x(line.line, index, FALSE, &x);
+    return double(x) / PANGO_SCALE * scale;
+}
+
+void ShapedText::paintLines(cairo_t* cr, size_t begin, size_t end, double x, double y) const {
+    if (begin >= end)
+        return;
+    const double top = lines[begin].top;
+    for (size_t i = begin; i < end; ++i) {
+        const Line& m = lines[i];
+        cairo_save(cr);
+        cairo_translate(cr, x + m.x, y + m.baseline - top);
+        cairo_scale(cr, scale, scale);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout_line(cr, m.line);
+        cairo_restore(cr);
+    }
 }
 
 std::shared_ptr<const ShapedText> shapeText(LayoutContext& ctx, const QByteArray& utf8,
                                             const TextStyle& style, std::optional<double> width,
                                             std::optional<double> maxHeight) {
     auto shaped = std::make_shared<ShapedText>();
+    shaped->scale = shapingScale(style);
     shaped->width = width.value_or(-1);
     if (width && utf8.size() > kWholeBytes) {
         shapeInWindows(ctx, utf8, style, *width, maxHeight, *shaped);
         return shaped;
     }
     if (utf8.size() > kWholeBytes) {
-        shaped->extentWidth = measureInWindows(ctx, utf8, style);
+        shaped->extentWidth = measureInWindows(ctx, utf8, style, shaped->scale);
         return shaped;
     }
-    PangoLayout* layout = newLayout(ctx, style, width, utf8.constData(), int(utf8.size()));
-    shaped->layouts.push_back(layout);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    shaped->extentWidth = points(logical.x + logical.width);
-    for (const WindowLine& line : windowLines(layout))
-        shaped->lines.push_back(line.line);
+    addShapedLayout(*shaped, newLayout(ctx, style, shaped->scale, width, utf8.constData(), int(utf8.size())));
     dropLinesBeyond(*shaped, maxHeight);
     return shaped;
 }

@@ -10,14 +10,23 @@
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoLayoutLine PangoLayoutLine;
+typedef struct _PangoAttribute PangoAttribute;
+typedef struct _cairo cairo_t;
 
 namespace covenly::layout {
 
 class LayoutContext;
 
+// The size every text is shaped at, whatever size it prints in: the shaper makes a font (and starts
+// threads to match it) for each distinct size, so one size per weight keeps that to a handful per
+// process. Without hinting and position rounding (LayoutContext), shaping scales with the size, so the
+// shaped text is scaled to its own size. A power of two, so that the scales are exact.
+inline constexpr double kShapingSize = 16;
+
 // A text shaped for one wrapping width (or not wrapped), as lines ready to be painted. Never changed
 // once made, so the parts of a divided text and equal texts of one document share it.
 struct ShapedText {
+    // Every length here is in document points, the shaped lengths times `scale`.
     struct Line {
         PangoLayoutLine* line; // owned by one of `layouts`
         double x;              // left of the line's logical extent
@@ -26,8 +35,9 @@ struct ShapedText {
         double baseline;       // baseline position
     };
 
-    std::vector<PangoLayout*> layouts;
-    double width = -1; // the wrapping width, or -1
+    std::vector<PangoLayout*> layouts; // shaped at kShapingSize
+    double scale = 1;                  // the text's size over kShapingSize
+    double width = -1;                 // the wrapping width, or -1
     double extentWidth = 0;
     std::vector<Line> lines;
 
@@ -35,7 +45,29 @@ struct ShapedText {
     ShapedText(const ShapedText&) = delete;
     ShapedText& operator=(const ShapedText&) = delete;
     ~ShapedText();
+
+    // The distance from the left of the line to the edge of the character at byte `index` of its layout.
+    double indexToX(const Line& line, int index) const;
+
+    // Paints lines [begin, end) with the current source, the top of line `begin` at y.
+    void paintLines(cairo_t* cr, size_t begin, size_t end, double x, double y) const;
 };
+
+// The scale of a text of the style: its size, rounded to the shaper's unit, over kShapingSize.
+double shapingScale(const TextStyle& style);
+
+// A layout to shape text of the style on: the family and the weight at kShapingSize, the style's line
+// spacing, and the wrapping width when one is given, all divided by `scale`. The caller adds the text,
+// the attributes and the alignment.
+PangoLayout* newShapingLayout(LayoutContext& ctx, const TextStyle& style, double scale,
+                              std::optional<double> width);
+
+// The letter spacing of the style at the shaping size.
+PangoAttribute* newLetterSpacing(double letterSpacing, double scale);
+
+// Takes the layout, with its text set, into `out` (which owns it from then on): its lines and its
+// extent, scaled.
+void addShapedLayout(ShapedText& out, PangoLayout* layout);
 
 // Shapes UTF-8 text (see printableUtf8) in the style, wrapped at `width` when one is given: at word
 // boundaries, inside a word only when it is wider than the line. With `maxHeight`, the lines below it

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace covenly::layout {
 
@@ -64,12 +63,7 @@ void Text::paint(cairo_t* cr, double x, double y) const {
     if (!shaped_ || begin_ >= end_)
         return;
     cairo_set_source_rgb(cr, style_.color.r, style_.color.g, style_.color.b);
-    const double top = shaped_->lines[begin_].top;
-    for (size_t i = begin_; i < end_; ++i) {
-        const ShapedText::Line& m = shaped_->lines[i];
-        cairo_move_to(cr, x + m.x, y + m.baseline - top);
-        pango_cairo_show_layout_line(cr, m.line);
-    }
+    shaped_->paintLines(cr, begin_, end_, x, y);
     if (link)
         paintLink(cr, x, y);
 }
@@ -86,13 +80,10 @@ void Text::paintLink(cairo_t* cr, double x, double y) const {
         const int b = std::min(to, m.line->start_index + m.line->length);
         if (a >= b)
             continue;
-        int xa = 0;
-        int xb = 0;
-        pango_layout_line_index_to_x(m.line, a, FALSE, &xa);
-        pango_layout_line_index_to_x(m.line, b, FALSE, &xb);
-        const double left = x + m.x + double(std::min(xa, xb)) / PANGO_SCALE;
-        rects << QString::asprintf("%.3f %.3f %.3f %.3f", left, y + m.top - top,
-                                   double(std::abs(xb - xa)) / PANGO_SCALE, m.bottom - m.top);
+        const double xa = shaped_->indexToX(m, a);
+        const double xb = shaped_->indexToX(m, b);
+        rects << QString::asprintf("%.3f %.3f %.3f %.3f", x + m.x + std::min(xa, xb), y + m.top - top,
+                                   std::abs(xb - xa), m.bottom - m.top);
     }
     if (rects.isEmpty())
         return;
