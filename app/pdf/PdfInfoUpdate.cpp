@@ -1,6 +1,7 @@
 #include "pdf/PdfInfoUpdate.h"
 
 #include "pdf/PdfError.h"
+#include "pdf/PdfScanner.h"
 
 #include <QCryptographicHash>
 
@@ -14,168 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The rewrite's own findings; withPdfInfo puts them under one heading.
 [[noreturn]] void fail(const QString& why) {
-    throw PdfError(u"cannot finish the PDF: "_s + why);
+    throw PdfError(why);
 }
-
-bool isWhite(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool isDelimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
-}
-
-bool isRegular(char c) {
-    return !isWhite(c) && !isDelimiter(c);
-}
-
-// Reads just enough PDF syntax to take a dictionary apart into its top-level entries. It only ever runs
-// over object headers, dictionaries and the trailer, never over stream data.
-class Scanner {
-public:
-    Scanner(const QByteArray& data, qsizetype pos, qsizetype end)
-        : data_(data)
-        , pos_(pos)
-        , end_(std::min(end, data.size())) {}
-
-    qsizetype pos() const { return pos_; }
-
-    void skipSpace() {
-        while (pos_ < end_) {
-            if (isWhite(data_[pos_])) {
-                ++pos_;
-            } else if (data_[pos_] == '%') {
-                while (pos_ < end_ && data_[pos_] != '\n' && data_[pos_] != '\r')
-                    ++pos_;
-            } else {
-                return;
-            }
-        }
-    }
-
-    bool atEnd() {
-        skipSpace();
-        return pos_ >= end_;
-    }
-
-    // A run of regular characters: a number or a keyword.
-    QByteArray word() {
-        skipSpace();
-        const qsizetype start = pos_;
-        while (pos_ < end_ && isRegular(data_[pos_]))
-            ++pos_;
-        return data_.mid(start, pos_ - start);
-    }
-
-    bool keyword(const QByteArray& expected) {
-        const qsizetype start = pos_;
-        if (word() == expected)
-            return true;
-        pos_ = start;
-        return false;
-    }
-
-    std::optional<qint64> integer() {
-        const qsizetype start = pos_;
-        const QByteArray digits = word();
-        const bool ok =
-            !digits.isEmpty() && digits.size() <= 15 &&
-            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (ok)
-            return digits.toLongLong();
-        pos_ = start;
-        return std::nullopt;
-    }
-
-    QByteArray name() {
-        skipSpace();
-        if (pos_ >= end_ || data_[pos_] != '/')
-            fail(u"a name was expected at offset %1"_s.arg(pos_));
-        const qsizetype start = pos_++;
-        while (pos_ < end_ && isRegular(data_[pos_]))
-            ++pos_;
-        return data_.mid(start, pos_ - start);
-    }
-
-    // Steps over one object (an indirect reference counts as one) and gives its text.
-    QByteArray value(int depth = 0) {
-        if (depth > 32)
-            fail(u"objects nested too deeply at offset %1"_s.arg(pos_));
-        skipSpace();
-        const qsizetype start = pos_;
-        if (pos_ >= end_)
-            fail(u"the file ends inside an object"_s);
-        const char c = data_[pos_];
-        if (c == '/') {
-            name();
-        } else if (c == '(') {
-            skipLiteralString();
-        } else if (c == '<' && pos_ + 1 < end_ && data_[pos_ + 1] == '<') {
-            dictionary(depth + 1);
-        } else if (c == '<') {
-            while (pos_ < end_ && data_[pos_] != '>')
-                ++pos_;
-            expect('>');
-        } else if (c == '[') {
-            ++pos_;
-            while (!atEnd() && data_[pos_] != ']')
-                value(depth + 1);
-            expect(']');
-        } else if (integer()) {
-            const qsizetype afterNumber = pos_;
-            if (!(integer() && keyword("R")))
-                pos_ = afterNumber;
-        } else if (word().isEmpty()) {
-            fail(u"unexpected '%1' at offset %2"_s.arg(QChar::fromLatin1(c)).arg(pos_));
-        }
-        return data_.mid(start, pos_ - start);
-    }
-
-    // The entries of the dictionary that starts here, in their order, values as written.
-    QList<std::pair<QByteArray, QByteArray>> dictionary(int depth = 0) {
-        skipSpace();
-        if (!data_.mid(pos_, 2).startsWith("<<"))
-            fail(u"a dictionary was expected at offset %1"_s.arg(pos_));
-        pos_ += 2;
-        QList<std::pair<QByteArray, QByteArray>> entries;
-        while (true) {
-            skipSpace();
-            if (data_.mid(pos_, 2) == ">>") {
-                pos_ += 2;
-                return entries;
-            }
-            QByteArray key = name();
-            entries.append({std::move(key), value(depth)});
-        }
-    }
-
-private:
-    void expect(char c) {
-        if (pos_ >= end_ || data_[pos_] != c)
-            fail(u"'%1' was expected at offset %2"_s.arg(QChar::fromLatin1(c)).arg(pos_));
-        ++pos_;
-    }
-
-    void skipLiteralString() {
-        int open = 0;
-        while (pos_ < end_) {
-            const char c = data_[pos_++];
-            if (c == '\\')
-                ++pos_;
-            else if (c == '(')
-                ++open;
-            else if (c == ')' && --open == 0)
-                return;
-        }
-        fail(u"the file ends inside a string"_s);
-    }
-
-    const QByteArray& data_;
-    qsizetype pos_;
-    qsizetype end_;
-};
 
 struct ObjectRef {
     qint64 number = 0;
@@ -183,7 +26,7 @@ struct ObjectRef {
 };
 
 std::optional<ObjectRef> parseRef(const QByteArray& text) {
-    Scanner s(text, 0, text.size());
+    PdfScanner s(text, 0, text.size());
     const std::optional<qint64> number = s.integer();
     const std::optional<qint64> generation = s.integer();
     if (!number || !generation || !s.keyword("R") || !s.atEnd())
@@ -202,7 +45,7 @@ struct Trailer {
     qint64 size = 0;
     ObjectRef root;
     std::optional<ObjectRef> info;
-    QList<std::pair<QByteArray, QByteArray>> otherEntries;
+    PdfScanner::Entries otherEntries;
     std::map<qint64, XrefEntry> entries;
 };
 
@@ -212,14 +55,14 @@ Trailer readTrailer(const QByteArray& pdf) {
     const qsizetype at = pdf.lastIndexOf("startxref");
     if (at < 0 || pdf.size() - at > 1024)
         fail(u"no startxref at the end of the file"_s);
-    Scanner tail(pdf, at + 9, pdf.size());
+    PdfScanner tail(pdf, at + 9, pdf.size());
     const std::optional<qint64> xrefOffset = tail.integer();
     if (!xrefOffset || *xrefOffset >= at || !pdf.mid(tail.pos()).trimmed().startsWith("%%EOF"))
         fail(u"a broken startxref"_s);
 
     Trailer trailer;
     trailer.xrefOffset = qsizetype(*xrefOffset);
-    Scanner s(pdf, trailer.xrefOffset, at);
+    PdfScanner s(pdf, trailer.xrefOffset, at);
     if (!s.keyword("xref"))
         fail(u"no classic cross-reference table at offset %1"_s.arg(*xrefOffset));
     while (!s.keyword("trailer")) {
@@ -243,7 +86,7 @@ Trailer readTrailer(const QByteArray& pdf) {
         if (key == "/Prev" || key == "/XRefStm" || key == "/Encrypt") {
             fail(u"the trailer has %1"_s.arg(QString::fromLatin1(key)));
         } else if (key == "/Size") {
-            size = Scanner(value, 0, value.size()).integer();
+            size = PdfScanner(value, 0, value.size()).integer();
         } else if (key == "/Root") {
             root = parseRef(value);
         } else if (key == "/Info") {
@@ -252,8 +95,11 @@ Trailer readTrailer(const QByteArray& pdf) {
             trailer.otherEntries.append({key, value});
         }
     }
-    if (!size || !root)
-        fail(u"the trailer has no /Size or /Root"_s);
+    // Every object takes bytes of the file, so a larger /Size is damage, not a table to build.
+    if (!size || !root || *size > pdf.size())
+        fail(u"the trailer has no /Size or /Root, or a /Size past the file"_s);
+    if (trailer.info && trailer.info->number >= *size)
+        fail(u"/Info names an object past /Size"_s);
     trailer.size = *size;
     trailer.root = *root;
     if (!trailer.entries.empty() && trailer.entries.rbegin()->first >= trailer.size)
@@ -270,7 +116,7 @@ struct Span {
 };
 
 bool headerAt(const QByteArray& pdf, qsizetype offset, qsizetype limit, qint64 number, qint64 generation) {
-    Scanner s(pdf, offset, limit);
+    PdfScanner s(pdf, offset, limit);
     return s.integer() == number && s.integer() == generation && s.keyword("obj");
 }
 
@@ -309,28 +155,15 @@ QByteArray textString(const QString& text) {
     if (ascii) {
         out += '(';
         for (QChar c : text) {
-            switch (c.unicode()) {
-            case '(':
-                out += "\\(";
-                break;
-            case ')':
-                out += "\\)";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += char(c.unicode());
+            const char ch = char(c.unicode());
+            const char* named = ch == '\t' ? "\\t" : ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : nullptr;
+            if (named) {
+                out += named;
+                continue;
             }
+            if (ch == '(' || ch == ')' || ch == '\\')
+                out += '\\';
+            out += ch;
         }
         return out + ')';
     }
@@ -344,7 +177,7 @@ QByteArray objectHeader(qint64 number, qint64 generation) {
     return QByteArray::number(number) + ' ' + QByteArray::number(generation) + " obj\n";
 }
 
-QByteArray dictionaryText(const QList<std::pair<QByteArray, QByteArray>>& entries) {
+QByteArray dictionaryText(const PdfScanner::Entries& entries) {
     QByteArray out = "<< ";
     for (qsizetype i = 0; i < entries.size(); ++i)
         out += (i ? "\n   " : "") + entries[i].first + ' ' + entries[i].second;
@@ -353,11 +186,11 @@ QByteArray dictionaryText(const QList<std::pair<QByteArray, QByteArray>>& entrie
 
 // The catalogue with every entry it had except /Lang, then /Lang.
 QByteArray catalogWithLanguage(const QByteArray& pdf, const Span& span, const QString& language) {
-    Scanner s(pdf, span.begin, span.end);
+    PdfScanner s(pdf, span.begin, span.end);
     s.integer();
     s.integer();
     s.keyword("obj");
-    QList<std::pair<QByteArray, QByteArray>> entries = s.dictionary();
+    PdfScanner::Entries entries = s.dictionary();
     if (!s.keyword("endobj"))
         fail(u"the catalogue is not a plain dictionary"_s);
     const bool isCatalog = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
@@ -375,9 +208,7 @@ QByteArray xrefLine(qint64 offset, qint64 generation, char kind) {
            QByteArray::number(generation).rightJustified(5, '0') + ' ' + kind + " \n";
 }
 
-} // namespace
-
-QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, const QString& language) {
+QByteArray rewrite(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, const QString& language) {
     const Trailer trailer = readTrailer(pdf);
     const QList<Span> spans = writtenObjects(pdf, trailer);
     const auto root = std::find_if(spans.begin(), spans.end(), [&](const Span& span) {
@@ -406,7 +237,7 @@ QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries
     // at different times share it.
     const QByteArray id = QCryptographicHash::hash(out, QCryptographicHash::Md5).toHex().toUpper();
 
-    QList<std::pair<QByteArray, QByteArray>> infoEntries;
+    PdfScanner::Entries infoEntries;
     for (const PdfInfoEntry& entry : entries)
         infoEntries.append({'/' + entry.key, textString(entry.text)});
     offsets[info.number] = out.size();
@@ -432,7 +263,7 @@ QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries
         }
     }
 
-    QList<std::pair<QByteArray, QByteArray>> trailerEntries{
+    PdfScanner::Entries trailerEntries{
         {"/Size", QByteArray::number(size)},
         {"/Root",
          QByteArray::number(trailer.root.number) + ' ' + QByteArray::number(trailer.root.generation) + " R"},
@@ -442,6 +273,16 @@ QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries
     out += "trailer\n" + dictionaryText(trailerEntries) + "startxref\n" + QByteArray::number(xrefOffset) +
            "\n%%EOF\n";
     return out;
+}
+
+} // namespace
+
+QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, const QString& language) {
+    try {
+        return rewrite(pdf, entries, language);
+    } catch (const PdfError& e) {
+        throw PdfError(u"cannot finish the PDF: "_s + e.message());
+    }
 }
 
 } // namespace covenly
