@@ -2,6 +2,9 @@
 
 #include "windows/WindowRect.h"
 
+#include "theme/ThemeEvents.h"
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +15,9 @@
 #ifdef Q_OS_WIN
 #include "windows/TitleBarTheme.h"
 #include "windows/WindowPlacement.h"
+#endif
+#ifdef COVENLY_X11_BACKGROUND
+#include "X11WindowBackground.h"
 #endif
 
 namespace covenly {
@@ -26,6 +32,9 @@ constexpr int kFrameWaitMs = 15000;
 // How often the frame is looked at meanwhile. A reparenting window manager reports its frame in a
 // property of its own after the window is mapped, and the toolkit passes no event on when it changes.
 constexpr int kFrameWatchMs = 20;
+// A layout pass may ask for another one (a widget that learns its width measures its text again); a
+// few rounds settle the deepest tree the application builds.
+constexpr int kSettleRounds = 8;
 
 } // namespace
 
@@ -59,6 +68,7 @@ bool MainWindow::createHidden() {
         return false;
     }
     placeAt(initialFrame());
+    applyNativeBackground();
 #ifdef Q_OS_WIN
     // Qt keeps logical coordinates as whole numbers, so the monitor's scale is applied natively, to the
     // outer rectangle, where the rounding rule can be kept exactly.
@@ -97,6 +107,27 @@ void MainWindow::reveal(std::unique_ptr<QWidget> root) {
     }
 }
 
+void MainWindow::applyNativeBackground() {
+#ifdef COVENLY_X11_BACKGROUND
+    applyNativeWindowBackground(*this);
+#endif
+}
+
+void MainWindow::settleBeforeMap() {
+    // Runs while the window is being shown, after its children were shown and before the native window
+    // is mapped. Showing gave the children their sizes, and on the way some asked for more: a screen
+    // that learns it is wide adds a pane, which stays at the corner with its default size until a layout
+    // pass places it; fields measure their text at their new width in a call of their own. Those run
+    // now, so the first frame drawn is the finished one.
+    for (int round = 0; round < kSettleRounds; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QWidget*> children = findChildren<QWidget*>();
+        for (QWidget* child : children) {
+            QCoreApplication::sendPostedEvents(child, QEvent::MetaCall);
+        }
+    }
+}
+
 void MainWindow::followFrameMargins() {
     // A window the user has maximised or made full screen keeps the place the window manager gave it.
     if (followFrameMargins_ && windowHandle() != nullptr && windowState() == Qt::WindowNoState &&
@@ -117,7 +148,13 @@ void MainWindow::bringToFront() {
 }
 
 bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        settleBeforeMap();
+    }
     const bool handled = QWidget::event(event);
+    if (isThemeChangeEvent(event)) {
+        applyNativeBackground();
+    }
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:

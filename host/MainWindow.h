@@ -40,6 +40,11 @@ protected:
 
 private:
     void placeAt(const QRect& frame);
+    // The native window's own background, in the window colour of the current theme: what the screen
+    // shows of the window before its first frame is drawn.
+    void applyNativeBackground();
+    // Runs the layout work that showing the children asked for, before the window is mapped.
+    void settleBeforeMap();
     // Places the window again when the frame's margins differ from those it was placed with.
     void followFrameMargins();
 

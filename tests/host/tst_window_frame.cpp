@@ -2,125 +2,23 @@
 // frame lands, read from outside with the X tools, as the user sees it.
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include "host/XSession.h"
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
+using namespace covenly::test;
+
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kWaitMs = 60000;
-
-QString findTool(const QString& name) {
-    return QStandardPaths::findExecutable(name);
-}
-
-// Runs an X tool against the display and returns its standard output, or nothing when it failed.
-std::optional<QString> runTool(const QString& display, const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, display);
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(kStartTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-void stop(QProcess& process) {
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(kStartTimeoutMs)) {
-            process.kill();
-            process.waitForFinished(kStartTimeoutMs);
-        }
-    }
-}
-
-// A virtual X server on a display number it picks itself, optionally with openbox running on it.
-class XSession {
-public:
-    ~XSession() {
-        stop(windowManager_);
-        stop(server_);
-    }
-
-    bool start(const QString& screen, bool withWindowManager) {
-        // -displayfd: the server takes the first free display and names it on standard output. -noreset:
-        // by default the server starts over when its last client leaves, refusing clients meanwhile, and
-        // the program would meet that right after the readiness check below has left.
-        server_.start(findTool(u"Xvfb"_s),
-                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-nolisten"_s, u"tcp"_s,
-                       u"-nolisten"_s, u"unix"_s, u"-noreset"_s});
-        if (!server_.waitForStarted(kStartTimeoutMs)) {
-            return false;
-        }
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.contains('\n') && clock.elapsed() < kWaitMs && server_.state() == QProcess::Running) {
-            server_.waitForReadyRead(200);
-            number += server_.readAllStandardOutput();
-        }
-        if (!number.contains('\n')) {
-            return false;
-        }
-        display_ = u":"_s + QString::fromLatin1(number.trimmed());
-        // The display is named once the server listens; a client may still be refused while the machine
-        // is busy, so the session counts as started once a client has been served.
-        if (!answers([this] { return runTool(display_, findTool(u"xwininfo"_s), {u"-root"_s}); })) {
-            return false;
-        }
-        if (!withWindowManager) {
-            return true;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DISPLAY"_s, display_);
-        windowManager_.setProcessEnvironment(environment);
-        windowManager_.start(findTool(u"openbox"_s), {});
-        if (!windowManager_.waitForStarted(kStartTimeoutMs)) {
-            return false;
-        }
-        // The window manager is ready once it has announced itself on the root window.
-        return answers([this]() -> std::optional<QString> {
-            const auto check =
-                runTool(display_, findTool(u"xprop"_s), {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-            return check && check->contains(u"window id"_s) ? check : std::nullopt;
-        });
-    }
-
-    QString display() const { return display_; }
-
-private:
-    // Asks until the question gets an answer, for at most kWaitMs.
-    template <typename Question> static bool answers(Question question) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            if (question()) {
-                return true;
-            }
-            QTest::qWait(50);
-        }
-        return false;
-    }
-
-    QProcess server_;
-    QProcess windowManager_;
-    QString display_;
-};
+constexpr int kWaitMs = kXWaitMs;
 
 // The outer rectangle of the program's window in screen pixels: the client window's place less the
 // frame the window manager put around it (none without one).
@@ -196,13 +94,8 @@ void TstWindowFrame::outerFrameStandsWhereItShould() {
     QFETCH(QString, scale);
     QFETCH(QRect, expected);
     QFETCH(int, tolerance);
-    for (const QString& tool : {u"Xvfb"_s, u"xwininfo"_s, u"xprop"_s}) {
-        if (findTool(tool).isEmpty()) {
-            QSKIP(qPrintable(tool + u" is not installed"_s));
-        }
-    }
-    if (withWindowManager && findTool(u"openbox"_s).isEmpty()) {
-        QSKIP("openbox is not installed");
+    if (const QString missing = missingXTool(withWindowManager); !missing.isEmpty()) {
+        QSKIP(qPrintable(missing + u" is not installed"_s));
     }
 
     XSession session;
@@ -210,17 +103,9 @@ void TstWindowFrame::outerFrameStandsWhereItShould() {
     QTemporaryDir dataHome(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) +
                            u"/data-XXXXXX"_s);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, session.display());
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    environment.insert(u"QT_SCALE_FACTOR"_s, scale);
-    environment.insert(u"XDG_DATA_HOME"_s, dataHome.path());
-    environment.insert(u"COVENLY_DOWNLOAD_BASE"_s, QString()); // no update check
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(MAILSIFT_PATH), {});
-    QVERIFY2(program.waitForStarted(kStartTimeoutMs), qPrintable(program.errorString()));
+    QVERIFY2(startOnDisplay(program, QStringLiteral(MAILSIFT_PATH), session.display(), dataHome.path(),
+                            {{u"QT_SCALE_FACTOR"_s, scale}}),
+             qPrintable(program.errorString()));
 
     const auto near = [&expected, tolerance](const std::optional<QRect>& frame) {
         return frame && qAbs(frame->left() - expected.left()) <= tolerance &&
