@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 
 #include <memory>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kCloseAfterVariable = "COVENLY_CLOSE_AFTER_MS";
 constexpr const char* kTypeTextVariable = "COVENLY_TYPE_TEXT";
+constexpr const char* kPressShortcutVariable = "COVENLY_PRESS_SHORTCUT";
 
 std::optional<int> closeAfterMs() {
     bool ok = false;
@@ -68,28 +70,47 @@ void closeLater(QWidget& widget, int ms) {
     QTimer::singleShot(ms, &widget, &QWidget::close);
 }
 
+// Activates the window's shortcut for `keys`, as the shortcut map does when they are pressed.
+void pressShortcut(QWidget& window, const QKeySequence& keys) {
+    const QList<QShortcut*> shortcuts = window.findChildren<QShortcut*>();
+    for (QShortcut* shortcut : shortcuts) {
+        if (shortcut->isEnabled() && shortcut->keys().contains(keys)) {
+            qCInfo(lcTestHooks) << "pressing" << keys.toString();
+            Q_EMIT shortcut->activated();
+            return;
+        }
+    }
+    qCWarning(lcTestHooks) << "no shortcut for" << keys.toString();
+}
+
+// After the typing, or at once: the shortcut when one is asked for, the close otherwise.
+void finishLater(QWidget& window, std::optional<int> closeAfter, const QKeySequence& shortcut) {
+    if (!shortcut.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, shortcut] { pressShortcut(window, shortcut); });
+    } else if (closeAfter) {
+        closeLater(window, *closeAfter);
+    }
+}
+
 } // namespace
 
 void armWindowTestHooks(MainWindow& window) {
     const std::optional<int> closeAfter = closeAfterMs();
     const QString text = qEnvironmentVariable(kTypeTextVariable);
+    const QKeySequence shortcut(qEnvironmentVariable(kPressShortcutVariable), QKeySequence::PortableText);
     auto* root = qobject_cast<AppRoot*>(window.root());
     if (text.isEmpty() || root == nullptr) {
-        if (closeAfter) {
-            closeLater(window, *closeAfter);
-        }
+        finishLater(window, closeAfter, shortcut);
         return;
     }
     // The load's notification is the first to raise the revision; typing earlier would be replaced by
     // the stored draft. The window usually gets the root with the stored work already in it.
     AppState& state = root->state();
     QPointer<MainWindow> target(&window);
-    const auto typeSoon = [target, text, closeAfter] {
-        QTimer::singleShot(0, target, [target, text, closeAfter] {
+    const auto typeSoon = [target, text, closeAfter, shortcut] {
+        QTimer::singleShot(0, target, [target, text, closeAfter, shortcut] {
             typeInto(*target, text);
-            if (closeAfter) {
-                closeLater(*target, *closeAfter);
-            }
+            finishLater(*target, closeAfter, shortcut);
         });
     };
     if (state.revision != 0) {

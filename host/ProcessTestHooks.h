@@ -14,6 +14,10 @@ class MainWindow;
 // of the window, one key event per character through the field's own key handling, as a keyboard
 // would; then "typed" is logged in the category covenly.host.test.
 //
+// COVENLY_PRESS_SHORTCUT: once the window is shown, or just after the typing when COVENLY_TYPE_TEXT is
+// set, the window's shortcut for these keys (as QKeySequence writes them, "Ctrl+Q") is activated, as a
+// key press would; "pressing" and the keys are logged. It takes the place of COVENLY_CLOSE_AFTER_MS.
+//
 // COVENLY_CLOSE_AFTER_MS: the window is closed, as the user would close it, this many milliseconds after
 // it was shown, or after the last typed key when COVENLY_TYPE_TEXT is set. A message box of a start
 // that cannot go on closes after this delay too.

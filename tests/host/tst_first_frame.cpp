@@ -236,14 +236,17 @@ private Q_SLOTS:
 void TstFirstFrame::everyFrameIsBlankOrFinished_data() {
     QTest::addColumn<bool>("withWindowManager");
     QTest::addColumn<bool>("withLargeDraft");
-    QTest::newRow("empty data folder") << false << false;
-    QTest::newRow("large draft") << false << true;
-    QTest::newRow("large draft, openbox") << true << true;
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("empty data folder") << false << false << false;
+    QTest::newRow("empty data folder, dark") << false << false << true;
+    QTest::newRow("large draft") << false << true << false;
+    QTest::newRow("large draft, openbox") << true << true << false;
 }
 
 void TstFirstFrame::everyFrameIsBlankOrFinished() {
     QFETCH(bool, withWindowManager);
     QFETCH(bool, withLargeDraft);
+    QFETCH(bool, dark);
     if (const QString missing = missingXTool(withWindowManager); !missing.isEmpty()) {
         QSKIP(qPrintable(missing + u" is not installed"_s));
     }
@@ -267,7 +270,7 @@ void TstFirstFrame::everyFrameIsBlankOrFinished() {
     QVERIFY2(grabber.connect(session.display()), "the test's X client could not connect");
     QProcess program;
     QVERIFY2(startOnDisplay(program, QStringLiteral(MAILSIFT_PATH), session.display(), dataHome.path(),
-                            {{u"COVENLY_THEME"_s, u"light"_s}}),
+                            {{u"COVENLY_THEME"_s, dark ? u"dark"_s : u"light"_s}}),
              qPrintable(program.errorString()));
 
     const std::optional<xcb_window_t> window = grabber.waitForMap("Mailsift", QDeadlineTimer(kXWaitMs));
@@ -276,7 +279,8 @@ void TstFirstFrame::everyFrameIsBlankOrFinished() {
     sinceMap.start();
 
     // Every frame from the map on, until the brand mark has stayed the same for a while.
-    const QRgb windowColour = covenly::lightThemeColors().background.rgb();
+    const QRgb windowColour =
+        (dark ? covenly::darkThemeColors() : covenly::lightThemeColors()).background.rgb();
     std::vector<Frame> frames;
     std::optional<QImage> firstUnfinished;
     qint64 brandSteadySince = -1;

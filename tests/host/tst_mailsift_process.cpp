@@ -125,27 +125,33 @@ void TstMailsiftProcess::closingTheWindowEndsWithZero() {
 }
 
 void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds_data() {
-    QTest::addColumn<int>("closeAfterMs"); // -1: ended by the signal instead
+    QTest::addColumn<int>("closeAfterMs"); // -1: ended by the signal or the shortcut instead
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<int>("signalCount");
+    QTest::addColumn<QString>("shortcut");
     // The autosave waits 350 ms for a pause in typing; each of these ends the program inside it.
-    QTest::newRow("window closed at once") << 0 << 0 << 0;
-    QTest::newRow("window closed after 200 ms") << 200 << 0 << 0;
-    QTest::newRow("SIGTERM") << -1 << SIGTERM << 1;
-    QTest::newRow("SIGINT") << -1 << SIGINT << 1;
+    QTest::newRow("window closed at once") << 0 << 0 << 0 << QString();
+    QTest::newRow("window closed after 200 ms") << 200 << 0 << 0 << QString();
+    QTest::newRow("SIGTERM") << -1 << SIGTERM << 1 << QString();
+    QTest::newRow("SIGINT") << -1 << SIGINT << 1 << QString();
     // As timeout(1) does: once to the process, once more to its group.
-    QTest::newRow("SIGTERM twice") << -1 << SIGTERM << 2;
+    QTest::newRow("SIGTERM twice") << -1 << SIGTERM << 2 << QString();
+    QTest::newRow("Ctrl+Q") << -1 << 0 << 0 << u"Ctrl+Q"_s;
 }
 
 void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds() {
     QFETCH(int, closeAfterMs);
     QFETCH(int, signalNumber);
     QFETCH(int, signalCount);
+    QFETCH(QString, shortcut);
     QTemporaryDir home = dataHome();
     const QString typed = u"Quitting keeps this %1"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
     QMap<QString, QString> variables{{u"COVENLY_TYPE_TEXT"_s, typed}};
     if (closeAfterMs >= 0) {
         variables.insert(u"COVENLY_CLOSE_AFTER_MS"_s, QString::number(closeAfterMs));
+    }
+    if (!shortcut.isEmpty()) {
+        variables.insert(u"COVENLY_PRESS_SHORTCUT"_s, shortcut);
     }
     Program program(home.path(), variables);
     QVERIFY(program.start());
@@ -156,6 +162,9 @@ void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds() {
     QVERIFY2(program.finish(), qPrintable(program.errors));
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
+    if (!shortcut.isEmpty()) {
+        QVERIFY2(program.errors.contains(u"pressing"_s), qPrintable(program.errors));
+    }
 
     const QByteArray draft = readFile(dataFolderIn(home.path()) + u"/draft.json"_s);
     QVERIFY2(draft.contains(typed.toUtf8()), draft.constData());
