@@ -56,7 +56,7 @@ Size RichText::layout(LayoutContext& ctx, double maxWidth) {
         return shaped_->lines.empty() || begin_ >= end_
                    ? Size{0, 0}
                    : Size{std::min(shaped_->extentWidth, maxWidth < 0 ? shaped_->extentWidth : maxWidth),
-                          shaped_->lines[end_ - 1].bottom - shaped_->lines[begin_].top};
+                          shaped_->height(begin_, end_)};
 
     auto shaped = std::make_shared<ShapedText>();
     shaped->scale = shapingScale(style_);
@@ -110,10 +110,7 @@ void RichText::paint(cairo_t* cr, double x, double y) const {
 std::optional<Split> RichText::split(LayoutContext&, double height) {
     if (!shaped_ || begin_ >= end_)
         return std::nullopt;
-    const double top = shaped_->lines[begin_].top;
-    size_t cut = begin_;
-    while (cut < end_ && shaped_->lines[cut].bottom - top <= height + 1e-6)
-        ++cut;
+    const size_t cut = shaped_->fittingEnd(begin_, end_, height);
     auto part = [this](size_t b, size_t e) {
         auto t = std::make_shared<RichText>(runs_, style_);
         t->shaped_ = shaped_;
@@ -122,11 +119,7 @@ std::optional<Split> RichText::split(LayoutContext&, double height) {
         t->slice_ = true;
         return t;
     };
-    Split result;
-    if (cut > begin_)
-        result.first = part(begin_, cut);
-    result.rest = cut < end_ ? part(cut, end_) : nullptr;
-    return result;
+    return divideLines(begin_, cut, end_, part);
 }
 
 } // namespace covenly::layout

@@ -274,6 +274,14 @@ double ShapedText::indexToX(const Line& line, int index) const {
     return double(x) / PANGO_SCALE * scale;
 }
 
+size_t ShapedText::fittingEnd(size_t begin, size_t end, double height) const {
+    const double top = lines[begin].top;
+    size_t cut = begin;
+    while (cut < end && lines[cut].bottom - top <= height + 1e-6)
+        ++cut;
+    return cut;
+}
+
 void ShapedText::paintLines(cairo_t* cr, size_t begin, size_t end, double x, double y) const {
     if (begin >= end)
         return;

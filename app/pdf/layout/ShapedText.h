@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdf/layout/Node.h"
 #include "pdf/layout/Style.h"
 
 #include <QByteArray>
@@ -49,9 +50,25 @@ struct ShapedText {
     // The distance from the left of the line to the edge of the character at byte `index` of its layout.
     double indexToX(const Line& line, int index) const;
 
+    // The height of lines [begin, end), which must not be empty.
+    double height(size_t begin, size_t end) const { return lines[end - 1].bottom - lines[begin].top; }
+
+    // The end of the lines from `begin` on (up to `end`) that fit in `height`.
+    size_t fittingEnd(size_t begin, size_t end, double height) const;
+
     // Paints lines [begin, end) with the current source, the top of line `begin` at y.
     void paintLines(cairo_t* cr, size_t begin, size_t end, double x, double y) const;
 };
+
+// Lines [begin, end) of a text divided before line `cut`: the part above (none when it is empty) and the
+// rest (none when it is empty), each made by `part(first line, end line)`.
+template <typename MakePart> Split divideLines(size_t begin, size_t cut, size_t end, MakePart part) {
+    Split result;
+    if (cut > begin)
+        result.first = part(begin, cut);
+    result.rest = cut < end ? part(cut, end) : nullptr;
+    return result;
+}
 
 // The scale of a text of the style: its size, rounded to the shaper's unit, over kShapingSize.
 double shapingScale(const TextStyle& style);

@@ -41,8 +41,7 @@ Size Text::layout(LayoutContext& ctx, double maxWidth) {
 Size Text::rangeSize() const {
     if (begin_ >= end_)
         return {0, 0};
-    return {std::min(shaped_->extentWidth, std::max(0.0, shaped_->width)),
-            shaped_->lines[end_ - 1].bottom - shaped_->lines[begin_].top};
+    return {std::min(shaped_->extentWidth, std::max(0.0, shaped_->width)), shaped_->height(begin_, end_)};
 }
 
 namespace {
@@ -93,14 +92,6 @@ void Text::paintLink(cairo_t* cr, double x, double y) const {
     cairo_tag_end(cr, CAIRO_TAG_LINK);
 }
 
-size_t Text::fittingLines(double height) const {
-    const double top = shaped_->lines[begin_].top;
-    size_t cut = begin_;
-    while (cut < end_ && shaped_->lines[cut].bottom - top <= height + 1e-6)
-        ++cut;
-    return cut;
-}
-
 // A break before `line` leaves at least two lines of a paragraph of four or more on either side. Only
 // the two lines next to the break on each side are looked at, so dividing stays cheap in long texts.
 bool Text::breakAllowedBefore(size_t line) const {
@@ -126,17 +117,13 @@ Split Text::divideAt(size_t cut) const {
         t->linkBytes_ = linkBytes_;
         return t;
     };
-    Split result;
-    if (cut > begin_)
-        result.first = part(begin_, cut);
-    result.rest = cut < end_ ? part(cut, end_) : nullptr;
-    return result;
+    return divideLines(begin_, cut, end_, part);
 }
 
 std::optional<Split> Text::split(LayoutContext&, double height) {
     if (!shaped_ || begin_ >= end_)
         return std::nullopt;
-    size_t cut = fittingLines(height);
+    size_t cut = shaped_->fittingEnd(begin_, end_, height);
     while (cut > begin_ && cut < end_ && !breakAllowedBefore(cut))
         --cut;
     return divideAt(cut);
@@ -145,7 +132,7 @@ std::optional<Split> Text::split(LayoutContext&, double height) {
 std::optional<Split> Text::splitForced(LayoutContext& ctx, double height) {
     auto parts = split(ctx, height);
     if (parts && !parts->first)
-        return divideAt(fittingLines(height));
+        return divideAt(shaped_->fittingEnd(begin_, end_, height));
     return parts;
 }
 

@@ -43,7 +43,6 @@ public:
 
 private:
     Size rangeSize() const;
-    size_t fittingLines(double height) const;
     bool breakAllowedBefore(size_t line) const;
     Split divideAt(size_t cut) const;
     void paintLink(cairo_t* cr, double x, double y) const;
