@@ -110,9 +110,12 @@ public:
     std::optional<QImage> grab(xcb_window_t window) {
         const XReply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-        if (!geometry || geometry->depth != 24) {
+        // Depth 24 comes as 32 bits a pixel, blue first (QImage::Format_RGB32 on this little-endian
+        // machine); depth 16 as 16 bits, 5-6-5 (QImage::Format_RGB16).
+        if (!geometry || (geometry->depth != 24 && geometry->depth != 16)) {
             return std::nullopt;
         }
+        const int bytesPerPixel = geometry->depth == 24 ? 4 : 2;
         xcb_generic_error_t* error = nullptr;
         const XReply<xcb_get_image_reply_t> image(
             xcb_get_image_reply(connection_,
@@ -122,16 +125,16 @@ public:
         std::free(error);
         const int width = geometry->width;
         const int height = geometry->height;
-        if (!image || xcb_get_image_data_length(image.get()) != width * height * 4) {
+        const std::size_t lineBytes = std::size_t(width) * bytesPerPixel;
+        if (!image || std::size_t(xcb_get_image_data_length(image.get())) != lineBytes * height) {
             return std::nullopt;
         }
-        // 32 bits a pixel, blue first: the layout of QImage::Format_RGB32 on this little-endian machine.
-        QImage frame(width, height, QImage::Format_RGB32);
+        QImage frame(width, height, bytesPerPixel == 4 ? QImage::Format_RGB32 : QImage::Format_RGB16);
         const uint8_t* data = xcb_get_image_data(image.get());
         for (int y = 0; y < height; ++y) {
-            std::memcpy(frame.scanLine(y), data + std::size_t(y) * width * 4, std::size_t(width) * 4);
+            std::memcpy(frame.scanLine(y), data + lineBytes * y, lineBytes);
         }
-        return frame;
+        return frame.convertToFormat(QImage::Format_RGB32);
     }
 
 private:
@@ -237,22 +240,26 @@ void TstFirstFrame::everyFrameIsBlankOrFinished_data() {
     QTest::addColumn<bool>("withWindowManager");
     QTest::addColumn<bool>("withLargeDraft");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("empty data folder") << false << false << false;
-    QTest::newRow("empty data folder, dark") << false << false << true;
-    QTest::newRow("large draft") << false << true << false;
-    QTest::newRow("large draft, openbox") << true << true << false;
+    QTest::addColumn<int>("depth");
+    QTest::newRow("empty data folder") << false << false << false << 24;
+    QTest::newRow("empty data folder, dark") << false << false << true << 24;
+    // The window colour in a visual of 5-6-5 bits a pixel.
+    QTest::newRow("empty data folder, 16-bit screen") << false << false << false << 16;
+    QTest::newRow("large draft") << false << true << false << 24;
+    QTest::newRow("large draft, openbox") << true << true << false << 24;
 }
 
 void TstFirstFrame::everyFrameIsBlankOrFinished() {
     QFETCH(bool, withWindowManager);
     QFETCH(bool, withLargeDraft);
     QFETCH(bool, dark);
+    QFETCH(int, depth);
     if (const QString missing = missingXTool(withWindowManager); !missing.isEmpty()) {
         QSKIP(qPrintable(missing + u" is not installed"_s));
     }
 
     XSession session;
-    QVERIFY2(session.start(u"1920x1080x24"_s, withWindowManager),
+    QVERIFY2(session.start(u"1920x1080x%1"_s.arg(depth), withWindowManager),
              "the X server or the window manager did not start");
     QTemporaryDir dataHome(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) +
                            u"/data-XXXXXX"_s);
@@ -279,8 +286,10 @@ void TstFirstFrame::everyFrameIsBlankOrFinished() {
     sinceMap.start();
 
     // Every frame from the map on, until the brand mark has stayed the same for a while.
-    const QRgb windowColour =
-        (dark ? covenly::darkThemeColors() : covenly::lightThemeColors()).background.rgb();
+    // As the screen's visual keeps it: a 16-bit one drops the low bits of each channel.
+    QImage swatch(1, 1, depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB32);
+    swatch.fill((dark ? covenly::darkThemeColors() : covenly::lightThemeColors()).background);
+    const QRgb windowColour = swatch.convertToFormat(QImage::Format_RGB32).pixel(0, 0);
     std::vector<Frame> frames;
     std::optional<QImage> firstUnfinished;
     qint64 brandSteadySince = -1;
