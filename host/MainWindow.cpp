@@ -148,7 +148,8 @@ void MainWindow::bringToFront() {
 }
 
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::Show) {
+    // A spontaneous one comes from the window system, for a window already mapped (restored, say).
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         settleBeforeMap();
     }
     const bool handled = QWidget::event(event);

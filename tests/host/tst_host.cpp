@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "windows/WindowRect.h"
 
+#include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void argumentsArriveInOrderAsUtf8();
     void windowOpensAtItsOuterRectangle();
     void windowIsShownOnlyWithTheRootLaidOut();
+    void workAskedForWhileShowingIsDoneBeforeTheWindowIsMapped();
     void iconGroupHoldsEverySize();
 };
 
@@ -140,6 +142,52 @@ void TstHost::windowIsShownOnlyWithTheRootLaidOut() {
     QVERIFY(probe.sawShow);
     QVERIFY(probe.rootInPlaceAtShow);
     QVERIFY(window.isVisible());
+}
+
+// A root that, like the editor, learns its width only when it is shown: then it adds a pane beside its
+// content, and measures that pane in a call of its own.
+class WidensWhenShown : public QWidget {
+public:
+    WidensWhenShown() { new QHBoxLayout(this); }
+    QLabel* pane = nullptr;
+    bool measured = false;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (pane == nullptr) {
+            pane = new QLabel(u"Preparing"_s, this);
+            layout()->addWidget(pane);
+            QMetaObject::invokeMethod(
+                this, [this] { measured = true; }, Qt::QueuedConnection);
+        }
+    }
+};
+
+void TstHost::workAskedForWhileShowingIsDoneBeforeTheWindowIsMapped() {
+    MainWindow window;
+    QVERIFY(window.createHidden());
+    auto owned = std::make_unique<WidensWhenShown>();
+    WidensWhenShown* root = owned.get();
+    // What the pane looks like when the native window becomes visible: the first frame draws that.
+    QRect paneAtMap;
+    bool measuredAtMap = false;
+    connect(window.windowHandle(), &QWindow::visibleChanged, this, [&](bool visible) {
+        if (visible && root->pane != nullptr) {
+            paneAtMap = root->pane->geometry();
+            measuredAtMap = root->measured;
+        }
+    });
+    window.reveal(std::move(owned));
+    QVERIFY(root->pane != nullptr);
+    QVERIFY(measuredAtMap);
+    // Placed by the layout, beside the content, not at the corner with the default size.
+    QVERIFY2(paneAtMap.isValid() && paneAtMap.height() > 100 && paneAtMap.top() > 0 &&
+                 paneAtMap.right() >= root->width() - root->layout()->contentsMargins().right() - 1,
+             qPrintable(u"the pane was at (%1, %2) %3 x %4"_s.arg(paneAtMap.x())
+                            .arg(paneAtMap.y())
+                            .arg(paneAtMap.width())
+                            .arg(paneAtMap.height())));
 }
 
 void TstHost::iconGroupHoldsEverySize() {
