@@ -84,11 +84,11 @@ void collectFocusChain(QWidget* widget, QList<QWidget*>& out) {
 
 } // namespace
 
-EditorScreen::EditorScreen(AppState& state, QWidget* parent)
+EditorScreen::EditorScreen(AppState& state, QWidget* parent, std::optional<int> initialWidth)
     : QWidget(parent)
     , state_(state) {
     setObjectName(u"editorScreen"_s);
-    wide_ = isWideWidth(parent ? parent->width() : width());
+    wide_ = isWideWidth(initialWidth.value_or(parent ? parent->width() : width()));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -288,7 +288,10 @@ void EditorScreen::restoreFormScrollPosition(int position) {
 }
 
 EditorHome buildEditorHome(AppState& state, QWidget* parent) {
-    auto* editor = new EditorScreen(state);
+    // A screen rebuilt in a shown window (a new language) starts at the window's width: built at its own
+    // default width it would add the preview pane only on its first resize, after being shown, and the
+    // pane would be drawn at the corner until the next layout pass placed it.
+    auto* editor = new EditorScreen(state, nullptr, parent ? std::optional(parent->width()) : std::nullopt);
     auto* stack = new PreviewPageStack(state, editor, parent);
     stack->setObjectName(u"homeScreen"_s);
     QObject::connect(editor, &EditorScreen::previewRequested, stack, &PreviewPageStack::openPreview);

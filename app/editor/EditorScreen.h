@@ -31,7 +31,9 @@ public:
     static constexpr int kWideBreakpoint = 980;
     static constexpr int kFormWidth = 520;
 
-    explicit EditorScreen(AppState& state, QWidget* parent = nullptr);
+    // `initialWidth` is the width the screen is about to get (none: its own), so that a screen built for a
+    // shown window starts in the layout it is shown in, with the preview pane already in place.
+    explicit EditorScreen(AppState& state, QWidget* parent = nullptr, std::optional<int> initialWidth = {});
     ~EditorScreen() override;
 
     static bool isWideWidth(int width) { return width >= kWideBreakpoint; }

@@ -1,3 +1,4 @@
+#include "editor/EditorScreen.h"
 #include "header/BrandBlock.h"
 #include "l10n/LanguageCatalogue.h"
 #include "model/SampleContract.h"
@@ -217,9 +218,21 @@ void TstAppRoot::languageChangeKeepsThePlaceInTheForm() {
     QTRY_VERIFY(form->verticalScrollBar()->maximum() > 1500);
     form->verticalScrollBar()->setValue(1500);
 
+    // The screen built for the new language is wide from the start, its preview pane already laid out
+    // with it: one added on a later resize would first be drawn at the corner, over the brand mark.
+    bool rebuiltWide = false;
+    bool paneFromTheStart = false;
+    const QMetaObject::Connection onRebuilt = connect(&root, &AppRoot::rebuilt, &root, [&] {
+        const auto* screen = root.home()->findChild<EditorScreen*>();
+        rebuiltWide = screen && screen->isWide();
+        paneFromTheStart = screen && screen->findChild<QWidget*>(u"previewPane"_s) != nullptr;
+    });
     catalogue.set(u"de"_s);
     QTRY_COMPARE(catalogue.current(), u"de"_s);
     QTRY_VERIFY(root.home()->findChild<QScrollArea*>(u"editorForm"_s) != form);
+    disconnect(onRebuilt);
+    QVERIFY(rebuiltWide);
+    QVERIFY(paneFromTheStart);
     form = root.home()->findChild<QScrollArea*>(u"editorForm"_s);
     QVERIFY(form);
     QTRY_COMPARE(form->verticalScrollBar()->value(), 1500);
