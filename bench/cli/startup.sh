@@ -6,7 +6,7 @@
 # usage: bench/cli/startup.sh [path/to/covenly] [RUNS]    (a Release build gives the real figures)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-tool=$(realpath "${1:-$root/build/tools/covenly}")
+tool=$(realpath -m "${1:-$root/build/tools/covenly}")
 runs=${2:-30}
 [ -x "$tool" ] || { echo "startup.sh: no covenly at $tool (build it, or give its path)" >&2; exit 1; }
 

@@ -4,7 +4,7 @@
 # usage: bench/pdf/first_build.sh [path/to/first_build] [RUNS]    (a Release build gives the real figures)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bench=$(realpath "${1:-$root/build/bench/pdf/first_build}")
+bench=$(realpath -m "${1:-$root/build/bench/pdf/first_build}")
 runs=${2:-20}
 [ -x "$bench" ] || { echo "first_build.sh: no first_build at $bench (build it, or give its path)" >&2; exit 1; }
 "$bench" >/dev/null # fills the font caches
