@@ -46,7 +46,8 @@ struct Look {
     NodePtr marked(const MarkedText& text, double size, Color same = kBody,
                    layout::FontWeight weight = layout::FontWeight::Regular) const {
         std::vector<TextRun> runs;
-        for (const TextSpan& span : text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const TextSpan& span = text[i];
             // The space after the last marked word is left undecorated.
             const QString words = span.kind == TextSpan::Kind::Same ? span.text : span.text.trimmed();
             TextRun r = run({span.kind, words}, same);
@@ -55,6 +56,12 @@ struct Look {
             if (words.size() < span.text.size())
                 runs.push_back({span.text.mid(span.text.indexOf(words) + words.size()), same, weight,
                                 TextDecoration::None});
+            else if (i + 1 < text.size() && span.kind != TextSpan::Kind::Same &&
+                     text[i + 1].kind != TextSpan::Kind::Same && !text[i + 1].text.isEmpty() &&
+                     !text[i + 1].text.front().isSpace())
+                // A deleted word replaced at the end of a text has no space after it, and would run into
+                // the inserted one: they get one, undecorated.
+                runs.push_back({u" "_s, same, weight, TextDecoration::None});
         }
         return layout::richText(std::move(runs),
                                 themeStyle(size, TextOptions().color(same).lineHeight(1.45)));

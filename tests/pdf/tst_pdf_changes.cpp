@@ -122,6 +122,14 @@ private Q_SLOTS:
         QCOMPARE(info.value(u"Creator"_s), u"Brindle Covenly"_s);
     }
 
+    // A replaced last word has no space after it: the deleted and the inserted word still read apart.
+    void separatesADeletedWordFromTheInsertedOneAfterIt() {
+        ChangesInput pair = changedPair();
+        pair.after.clauses[1].body = u"Five pages and a contact page."_s;
+        const QString text = pdfText(renderChangesPdf(pair, testPdfFonts()));
+        QVERIFY2(text.contains(u"Five pages and a contact form. page."_s), qPrintable(text));
+    }
+
     void strikesDeletionsAndUnderlinesInsertions() {
         const QByteArray pdf = renderChangesPdf(changedPair(), testPdfFonts());
         const QList<WordBox> words = wordBoxes(pdf);
