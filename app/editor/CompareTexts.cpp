@@ -134,7 +134,8 @@ QString logoChangeText(const QString& before, const QString& after) {
 QString markedHtml(const MarkedText& text, const QColor& inserted, const QColor& deleted) {
     QString html;
     const auto escaped = [](const QString& s) { return s.toHtmlEscaped().replace(u'\n', u"<br>"_s); };
-    for (const TextSpan& span : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const TextSpan& span = text[i];
         if (span.kind == TextSpan::Kind::Same) {
             html += escaped(span.text);
             continue;
@@ -146,7 +147,7 @@ QString markedHtml(const MarkedText& text, const QColor& inserted, const QColor&
         html += u"<span style=\"color:%1; text-decoration:%2;\">%3</span>"_s.arg(
                     (added ? inserted : deleted).name(), added ? u"underline"_s : u"line-through"_s,
                     escaped(words)) +
-                escaped(after);
+                escaped(after) + (runsIntoNextMark(text, i) ? u" "_s : QString());
     }
     return html;
 }

@@ -446,6 +446,13 @@ MarkedText compareWords(const QString& before, const QString& after) {
     return compareWordsWith(table, before, after);
 }
 
+bool runsIntoNextMark(const MarkedText& text, qsizetype i) {
+    if (i + 1 >= text.size() || text[i].kind == TextSpan::Kind::Same ||
+        text[i + 1].kind == TextSpan::Kind::Same || text[i].text.isEmpty() || text[i + 1].text.isEmpty())
+        return false;
+    return !text[i].text.back().isSpace() && !text[i + 1].text.front().isSpace();
+}
+
 bool sameWords(const QString& a, const QString& b) {
     return a.simplified() == b.simplified();
 }

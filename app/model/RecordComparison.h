@@ -81,6 +81,11 @@ MarkedText condensed(const MarkedText& text, int keepWords = 12);
 // Whether the two texts hold the same words (white space does not count).
 bool sameWords(const QString& a, const QString& b);
 
+// Whether span `i` of the text is marked and runs straight into a marked span of the other kind after
+// it: a word replaced at the end of a text has no space after it. Shown with their marks, the two words
+// need a space between them, or they read as one.
+bool runsIntoNextMark(const MarkedText& text, qsizetype i);
+
 // The English name of a field, as the documents and the command line print it ("Party B email").
 QString fieldNameEnglish(const QString& key);
 

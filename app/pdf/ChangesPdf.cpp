@@ -56,11 +56,7 @@ struct Look {
             if (words.size() < span.text.size())
                 runs.push_back({span.text.mid(span.text.indexOf(words) + words.size()), same, weight,
                                 TextDecoration::None});
-            else if (i + 1 < text.size() && span.kind != TextSpan::Kind::Same &&
-                     text[i + 1].kind != TextSpan::Kind::Same && !text[i + 1].text.isEmpty() &&
-                     !text[i + 1].text.front().isSpace())
-                // A deleted word replaced at the end of a text has no space after it, and would run into
-                // the inserted one: they get one, undecorated.
+            else if (runsIntoNextMark(text, i))
                 runs.push_back({u" "_s, same, weight, TextDecoration::None});
         }
         return layout::richText(std::move(runs),

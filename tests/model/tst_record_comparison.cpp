@@ -259,6 +259,20 @@ private Q_SLOTS:
         QVERIFY(shown.size() < 200);
     }
 
+    // Only a marked word with no space after it, followed by a word marked the other way, runs into it.
+    void findsMarkedWordsThatRunTogether() {
+        const MarkedText lastWord = compareWords(u"a contact form."_s, u"a contact page."_s);
+        QCOMPARE(marks(lastWord), u"a contact [-form.-] {+page.+}"_s);
+        QList<bool> together;
+        for (qsizetype i = 0; i < lastWord.size(); ++i)
+            together.append(runsIntoNextMark(lastWord, i));
+        QCOMPARE(together, QList<bool>({false, true, false}));
+
+        const MarkedText middleWord = compareWords(u"net 30 days"_s, u"net 45 days"_s);
+        for (qsizetype i = 0; i < middleWord.size(); ++i)
+            QVERIFY(!runsIntoNextMark(middleWord, i));
+    }
+
     void keepsLineBreaksBetweenWords() {
         const MarkedText words = compareWords(u"One two\n\nthree"_s, u"One  2\nthree"_s);
         QCOMPARE(marks(words), u"One [-two-] {+2+} three"_s);
