@@ -49,9 +49,13 @@ struct Trailer {
     std::map<qint64, XrefEntry> entries;
 };
 
-// The last cross-reference table and its trailer. A file with earlier sections (/Prev), a stream
-// table or encryption is refused: rewriting it from one table would lose objects or garble strings.
-Trailer readTrailer(const QByteArray& pdf) {
+// Where the last cross-reference section starts, and where the startxref keyword naming it stands.
+struct StartXref {
+    qsizetype section = 0;
+    qsizetype keyword = 0;
+};
+
+StartXref findStartXref(const QByteArray& pdf) {
     const qsizetype at = pdf.lastIndexOf("startxref");
     if (at < 0 || pdf.size() - at > 1024)
         fail(u"no startxref at the end of the file"_s);
@@ -59,12 +63,22 @@ Trailer readTrailer(const QByteArray& pdf) {
     const std::optional<qint64> xrefOffset = tail.integer();
     if (!xrefOffset || *xrefOffset >= at || !pdf.mid(tail.pos()).trimmed().startsWith("%%EOF"))
         fail(u"a broken startxref"_s);
+    return {qsizetype(*xrefOffset), at};
+}
 
+bool isClassicTable(const QByteArray& pdf, const StartXref& start) {
+    return PdfScanner(pdf, start.section, start.keyword).keyword("xref");
+}
+
+// The last cross-reference table and its trailer. A file with earlier sections (/Prev), a stream
+// table or encryption is refused: rewriting it from one table would lose objects or garble strings.
+Trailer readTrailer(const QByteArray& pdf) {
+    const StartXref start = findStartXref(pdf);
     Trailer trailer;
-    trailer.xrefOffset = qsizetype(*xrefOffset);
-    PdfScanner s(pdf, trailer.xrefOffset, at);
+    trailer.xrefOffset = start.section;
+    PdfScanner s(pdf, trailer.xrefOffset, start.keyword);
     if (!s.keyword("xref"))
-        fail(u"no classic cross-reference table at offset %1"_s.arg(*xrefOffset));
+        fail(u"no classic cross-reference table at offset %1"_s.arg(start.section));
     while (!s.keyword("trailer")) {
         const std::optional<qint64> first = s.integer();
         const std::optional<qint64> count = s.integer();
@@ -208,6 +222,17 @@ QByteArray xrefLine(qint64 offset, qint64 generation, char kind) {
            QByteArray::number(generation).rightJustified(5, '0') + ' ' + kind + " \n";
 }
 
+QByteArray objectRefText(const ObjectRef& ref) {
+    return QByteArray::number(ref.number) + ' ' + QByteArray::number(ref.generation) + " R";
+}
+
+QByteArray infoDictionary(const QList<PdfInfoEntry>& entries) {
+    PdfScanner::Entries infoEntries;
+    for (const PdfInfoEntry& entry : entries)
+        infoEntries.append({'/' + entry.key, textString(entry.text)});
+    return dictionaryText(infoEntries);
+}
+
 QByteArray rewrite(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, const QString& language) {
     const Trailer trailer = readTrailer(pdf);
     const QList<Span> spans = writtenObjects(pdf, trailer);
@@ -237,11 +262,8 @@ QByteArray rewrite(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, co
     // at different times share it.
     const QByteArray id = QCryptographicHash::hash(out, QCryptographicHash::Md5).toHex().toUpper();
 
-    PdfScanner::Entries infoEntries;
-    for (const PdfInfoEntry& entry : entries)
-        infoEntries.append({'/' + entry.key, textString(entry.text)});
     offsets[info.number] = out.size();
-    out += objectHeader(info.number, info.generation) + dictionaryText(infoEntries) + "endobj\n";
+    out += objectHeader(info.number, info.generation) + infoDictionary(entries) + "endobj\n";
 
     const qsizetype xrefOffset = out.size();
     out += "xref\n0 " + QByteArray::number(size) + '\n';
@@ -263,15 +285,87 @@ QByteArray rewrite(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, co
         }
     }
 
-    PdfScanner::Entries trailerEntries{
-        {"/Size", QByteArray::number(size)},
-        {"/Root",
-         QByteArray::number(trailer.root.number) + ' ' + QByteArray::number(trailer.root.generation) + " R"},
-        {"/Info", QByteArray::number(info.number) + ' ' + QByteArray::number(info.generation) + " R"},
-        {"/ID", "[<" + id + "><" + id + ">]"}};
+    PdfScanner::Entries trailerEntries{{"/Size", QByteArray::number(size)},
+                                       {"/Root", objectRefText(trailer.root)},
+                                       {"/Info", objectRefText(info)},
+                                       {"/ID", "[<" + id + "><" + id + ">]"}};
     trailerEntries += trailer.otherEntries;
     out += "trailer\n" + dictionaryText(trailerEntries) + "startxref\n" + QByteArray::number(xrefOffset) +
            "\n%%EOF\n";
+    return out;
+}
+
+// A file whose last cross-reference section is a stream, as PDF 1.5 writers make them (newer cairo
+// releases among them), with most objects packed into compressed object streams. Its objects cannot be
+// copied one by one, so the information is appended as an update: a new information object and a
+// cross-reference stream of its own, naming the file's as the one before it. The catalogue is packed
+// too and stays as it is, without a language. Everything before the update is kept byte for byte.
+QByteArray appendUpdate(const QByteArray& pdf, const StartXref& start, const QList<PdfInfoEntry>& entries) {
+    PdfScanner s(pdf, start.section, start.keyword);
+    const std::optional<qint64> number = s.integer();
+    const std::optional<qint64> generation = s.integer();
+    if (!number || !generation || !s.keyword("obj"))
+        fail(u"no cross-reference table or stream at offset %1"_s.arg(start.section));
+    std::optional<qint64> size;
+    std::optional<ObjectRef> root;
+    std::optional<ObjectRef> lastInfo;
+    bool isXref = false;
+    for (const auto& [key, value] : s.dictionary()) {
+        if (key == "/Type") {
+            isXref = value == "/XRef";
+        } else if (key == "/Encrypt") {
+            fail(u"the file is encrypted"_s);
+        } else if (key == "/Size") {
+            size = PdfScanner(value, 0, value.size()).integer();
+        } else if (key == "/Root") {
+            root = parseRef(value);
+        } else if (key == "/Info") {
+            lastInfo = parseRef(value);
+        }
+    }
+    if (!isXref || !s.keyword("stream"))
+        fail(u"the section at offset %1 is not a cross-reference stream"_s.arg(start.section));
+    if (!size || !root || *size > pdf.size() || !pdf.startsWith("%PDF-"))
+        fail(u"the cross-reference stream has no /Size or /Root, or a /Size past the file"_s);
+    // The same information again changes nothing: an update made with it is the file's last.
+    if (lastInfo) {
+        const QByteArray same =
+            objectHeader(lastInfo->number, lastInfo->generation) + infoDictionary(entries) + "endobj\n";
+        if (start.section >= same.size() && pdf.sliced(start.section - same.size(), same.size()) == same)
+            return pdf;
+    }
+
+    const ObjectRef info{*size, 0};
+    const ObjectRef xref{*size + 1, 0};
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    // The content the update leaves as it is names the file, as the rewrite's identifier does.
+    const QByteArray id = QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex().toUpper();
+    const qsizetype infoOffset = out.size();
+    out += objectHeader(info.number, info.generation) + infoDictionary(entries) + "endobj\n";
+
+    // One entry per object of the update, each a type (1: in use, at an offset), a 4-byte offset and a
+    // generation, big-endian; the stream's own entry included.
+    const qsizetype xrefOffset = out.size();
+    QByteArray table;
+    for (const qsizetype offset : {infoOffset, xrefOffset}) {
+        table += char(1);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            table += char((quint64(offset) >> shift) & 0xff);
+        table += char(0);
+    }
+    const PdfScanner::Entries xrefEntries{{"/Type", "/XRef"},
+                                          {"/Size", QByteArray::number(xref.number + 1)},
+                                          {"/Index", "[" + QByteArray::number(info.number) + " 2]"},
+                                          {"/W", "[1 4 1]"},
+                                          {"/Root", objectRefText(*root)},
+                                          {"/Info", objectRefText(info)},
+                                          {"/ID", "[<" + id + "><" + id + ">]"},
+                                          {"/Prev", QByteArray::number(start.section)},
+                                          {"/Length", QByteArray::number(table.size())}};
+    out += objectHeader(xref.number, xref.generation) + dictionaryText(xrefEntries) + "stream\n" + table +
+           "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
     return out;
 }
 
@@ -279,6 +373,9 @@ QByteArray rewrite(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, co
 
 QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, const QString& language) {
     try {
+        const StartXref start = findStartXref(pdf);
+        if (!isClassicTable(pdf, start))
+            return appendUpdate(pdf, start, entries);
         return rewrite(pdf, entries, language);
     } catch (const PdfError& e) {
         throw PdfError(u"cannot finish the PDF: "_s + e.message());

@@ -14,6 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace covenly::test {
 
@@ -135,6 +136,18 @@ QString pdfLanguage(const QByteArray& pdf) {
     doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
     QPDFObjectHandle lang = doc.getRoot().getKey("/Lang");
     return lang.isString() ? fromUtf8String(lang.getUTF8Value()) : QString();
+}
+
+QByteArray withObjectStreams(const QByteArray& pdf) {
+    QPDF doc;
+    doc.setSuppressWarnings(true); // cairo lists objects it never writes
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    QPDFWriter writer(doc);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
 QString pdfCheckFindings(const QByteArray& pdf) {

@@ -29,6 +29,9 @@ QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf);
 QStringList pdfLinkUris(const QByteArray& pdf);
 // The document catalogue's /Lang entry, or an empty text.
 QString pdfLanguage(const QByteArray& pdf);
+// The same document written anew with its objects packed into object streams and a cross-reference
+// stream, the form PDF 1.5 writers (newer cairo releases among them) give.
+QByteArray withObjectStreams(const QByteArray& pdf);
 // What `qpdf --check` finds wrong with the file, warnings included; empty when it finds nothing.
 QString pdfCheckFindings(const QByteArray& pdf);
 // Page (from 0) rendered at `scale` pixels per point on white.

@@ -109,6 +109,34 @@ private Q_SLOTS:
         QCOMPARE(withPdfInfo(first, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), first);
     }
 
+    // A file of object streams cannot be copied object by object: the information is appended to it as
+    // an update, everything before it kept as it was.
+    void updatesAFileOfCrossReferenceStreams() {
+        const QByteArray packed = withObjectStreams(cairoPdf());
+        QVERIFY(packed.contains("/ObjStm"));
+        const QByteArray pdf = withDocumentInfo(packed, {u"Terms (draft)"_s, u"\u5317\u661f"_s});
+        QVERIFY(pdf.startsWith(packed));
+        const QMap<QString, QString> info = pdfInfo(pdf);
+        QCOMPARE(info.keys(),
+                 QStringList({u"Author"_s, u"CreationDate"_s, u"Creator"_s, u"Producer"_s, u"Title"_s}));
+        QCOMPARE(info.value(u"Title"_s), u"Terms (draft)"_s);
+        QCOMPARE(info.value(u"Author"_s), u"\u5317\u661f"_s);
+        QCOMPARE(info.value(u"Producer"_s), u"Brindle ("_s + writerIdentification() + u')');
+        QCOMPARE(pdfCheckFindings(pdf), QString());
+        QCOMPARE(pdfPageCount(pdf), 2);
+        QCOMPARE(pdfLinkUris(pdf), QStringList{u"mailto:a@b.example"_s});
+        QCOMPARE(pdfOutline(pdf), (QList<QPair<QString, int>>{{u"Second"_s, 2}}));
+        QCOMPARE(pdfText(pdf, 2).trimmed(), u"Second page"_s);
+
+        // The same information again changes nothing; other information is one more update.
+        const QByteArray once = withPdfInfo(packed, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+        QCOMPARE(withPdfInfo(once, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), once);
+        const QByteArray twice = withPdfInfo(once, entriesCreatedAt(u"D:20260606060606Z"_s), u"en"_s);
+        QVERIFY(twice.startsWith(once) && twice.size() > once.size());
+        QCOMPARE(pdfInfo(twice).value(u"CreationDate"_s), u"D:20260606060606Z"_s);
+        QCOMPARE(pdfCheckFindings(twice), QString());
+    }
+
     void malformedInputIsRefused_data() {
         const QByteArray pdf = cairoPdf();
         QTest::addColumn<QByteArray>("input");
@@ -125,6 +153,11 @@ private Q_SLOTS:
             << QByteArray(pdf).replace(pdf.indexOf("endobj"), 6, "endobx");
         QTest::newRow("earlier sections") << QByteArray(pdf).replace("trailer\n<< ", "trailer\n<< /Prev 9 ");
         QTest::newRow("root not a catalogue") << QByteArray(pdf).replace("/Type /Catalog", "/Type /Katalog");
+        const QByteArray packed = withObjectStreams(pdf);
+        QTest::newRow("stream section not a table")
+            << QByteArray(packed).replace(packed.lastIndexOf("/Type /XRef"), 11, "/Type /XRaf");
+        QTest::newRow("stream section without its root")
+            << QByteArray(packed).replace(packed.lastIndexOf("/Root"), 5, "/Rout");
     }
 
     void malformedInputIsRefused() {
