@@ -130,8 +130,11 @@ void MainWindow::settleBeforeMap() {
 
 void MainWindow::followFrameMargins() {
     // A window the user has maximised or made full screen keeps the place the window manager gave it.
-    if (followFrameMargins_ && windowHandle() != nullptr && windowState() == Qt::WindowNoState &&
-        windowHandle()->frameMargins() != placedWithMargins_) {
+    // Until the window is on screen, the window manager is still taking it over: it may report the frame
+    // already, but it then places and sizes the window by what it read when the window asked to be
+    // mapped, and a request made meanwhile can be lost.
+    if (followFrameMargins_ && windowHandle() != nullptr && windowHandle()->isExposed() &&
+        windowState() == Qt::WindowNoState && windowHandle()->frameMargins() != placedWithMargins_) {
         placeAt(initialFrame());
         frameWatchEnd_.setRemainingTime(kFrameSettleMs);
     }
