@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -25,11 +24,6 @@ namespace covenly::cli {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void printError(const QString& message) {
-    const QByteArray bytes = (message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
 
 // Outputs are flushed to the device this many at a time: large enough that the flushes cost little beside
 // the building, small enough that an interrupted batch has most of its finished files in place.
@@ -92,17 +86,12 @@ std::optional<Failure> prepareFolder(const QString& folder) {
 } // namespace
 
 int runBatch(const Invocation& inv) {
-    if (std::optional<Failure> failure = prepareFolder(inv.outputFolder)) {
-        printError(failure->message);
-        return failure->code;
-    }
-    PdfFontSet fonts;
-    try {
-        fonts = loadPdfFonts().result();
-    } catch (const QException&) {
-        printError(u"covenly: cannot read the PDF fonts built into the program"_s);
-        return CannotWrite;
-    }
+    if (const std::optional<Failure> failure = prepareFolder(inv.outputFolder))
+        return reportFailure(*failure);
+    const std::variant<PdfFontSet, Failure> loaded = documentFonts();
+    if (const auto* failure = std::get_if<Failure>(&loaded))
+        return reportFailure(*failure);
+    const PdfFontSet& fonts = std::get<PdfFontSet>(loaded);
 
     const size_t count = size_t(inv.inputs.size());
     const int workers = workerCount(inv.jobs, count);

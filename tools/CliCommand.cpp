@@ -24,15 +24,10 @@ void print(FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-int fail(const Failure& failure) {
-    print(stderr, failure.message + u'\n');
-    return failure.code;
-}
-
 int runCheck(const QString& input) {
     std::variant<ContractRecord, Failure> read = readContract(input);
     if (const auto* failure = std::get_if<Failure>(&read))
-        return fail(*failure);
+        return reportFailure(*failure);
     if (const std::optional<QString> problem = validateContract(std::get<ContractRecord>(read))) {
         print(stdout, *problem + u'\n');
         return Refused;
@@ -46,7 +41,7 @@ int runSample(bool pretty) {
         pretty ? QByteArray::fromStdString(json.dump(2, ' ', false, Json::error_handler_t::replace))
                : compactJsonText(json);
     if (const std::optional<QString> reason = writeStandardOutput(text + '\n'))
-        return fail({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
+        return reportFailure({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
     return Ok;
 }
 
@@ -55,27 +50,20 @@ int runSingleDocument(const Invocation& inv) {
     const Document document = inv.command == Command::ReviewLog ? Document::ReviewLog : Document::Agreement;
     std::variant<ContractRecord, Failure> read = readContract(input);
     if (const auto* failure = std::get_if<Failure>(&read))
-        return fail(*failure);
+        return reportFailure(*failure);
     const ContractRecord& record = std::get<ContractRecord>(read);
     if (const std::optional<Failure> refused = refusal(record, document, inv.draft, input))
-        return fail(*refused);
+        return reportFailure(*refused);
 
-    PdfFontSet fonts;
-    try {
-        fonts = loadPdfFonts().result();
-    } catch (const QException&) {
-        return fail({CannotWrite, u"covenly: cannot read the PDF fonts built into the program"_s});
-    }
-    std::variant<QByteArray, Failure> pdf = buildDocument(record, document, fonts, input);
+    const std::variant<PdfFontSet, Failure> fonts = documentFonts();
+    if (const auto* failure = std::get_if<Failure>(&fonts))
+        return reportFailure(*failure);
+    std::variant<QByteArray, Failure> pdf =
+        buildDocument(record, document, std::get<PdfFontSet>(fonts), input);
     if (const auto* failure = std::get_if<Failure>(&pdf))
-        return fail(*failure);
-    const QByteArray& bytes = std::get<QByteArray>(pdf);
-    const bool toStandardOutput = inv.output == u"-"_s;
-    if (const std::optional<QString> reason =
-            toStandardOutput ? writeStandardOutput(bytes) : writeFileWhole(inv.output, bytes))
-        return fail({CannotWrite, u"covenly: cannot write "_s +
-                                      (toStandardOutput ? u"standard output"_s : inv.output) + u": "_s +
-                                      *reason});
+        return reportFailure(*failure);
+    if (const std::optional<Failure> failure = writeDocument(inv.output, std::get<QByteArray>(pdf)))
+        return reportFailure(*failure);
     return Ok;
 }
 

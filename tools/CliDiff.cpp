@@ -7,10 +7,6 @@
 #include "pdf/ChangesPdf.h"
 #include "pdf/PdfError.h"
 
-#include <QException>
-
-#include <cstdio>
-
 namespace covenly::cli {
 
 using namespace Qt::StringLiterals;
@@ -21,12 +17,6 @@ struct Side {
     ContractRecord record;
     QString name;
 };
-
-int fail(const Failure& failure) {
-    const QByteArray bytes = (failure.message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    return failure.code;
-}
 
 QString marked(const MarkedText& text) {
     QString out;
@@ -123,24 +113,18 @@ std::variant<Side, Failure> readSide(const QString& input, const QString& versio
 }
 
 int writeChangesPdf(const Side& before, const Side& after, const QString& output) {
-    PdfFontSet fonts;
-    try {
-        fonts = loadPdfFonts().result();
-    } catch (const QException&) {
-        return fail({CannotWrite, u"covenly: cannot read the PDF fonts built into the program"_s});
-    }
+    const std::variant<PdfFontSet, Failure> fonts = documentFonts();
+    if (const auto* failure = std::get_if<Failure>(&fonts))
+        return reportFailure(*failure);
     QByteArray bytes;
     try {
-        bytes = renderChangesPdf({before.record, after.record, before.name, after.name}, fonts);
+        bytes = renderChangesPdf({before.record, after.record, before.name, after.name},
+                                 std::get<PdfFontSet>(fonts));
     } catch (const PdfError& e) {
-        return fail({CannotWrite, u"covenly: cannot build the changes PDF: "_s + e.message()});
+        return reportFailure({CannotWrite, u"covenly: cannot build the changes PDF: "_s + e.message()});
     }
-    const bool toStandardOutput = output == u"-"_s;
-    if (const std::optional<QString> reason =
-            toStandardOutput ? writeStandardOutput(bytes) : writeFileWhole(output, bytes))
-        return fail({CannotWrite, u"covenly: cannot write "_s +
-                                      (toStandardOutput ? u"standard output"_s : output) + u": "_s +
-                                      *reason});
+    if (const std::optional<Failure> failure = writeDocument(output, bytes))
+        return reportFailure(*failure);
     return Ok;
 }
 
@@ -170,11 +154,11 @@ QString diffReport(const RecordComparison& c, const QString& beforeName, const Q
 int runDiff(const Invocation& inv) {
     std::variant<Side, Failure> before = readSide(inv.inputs.front(), inv.versionLabel);
     if (const auto* failure = std::get_if<Failure>(&before))
-        return fail(*failure);
+        return reportFailure(*failure);
     // With one input, its version is compared with its own working draft.
     std::variant<Side, Failure> after = readSide(inv.inputs.back(), QString());
     if (const auto* failure = std::get_if<Failure>(&after))
-        return fail(*failure);
+        return reportFailure(*failure);
     Side& older = std::get<Side>(before);
     Side& newer = std::get<Side>(after);
     if (inv.inputs.size() == 1)
@@ -189,7 +173,7 @@ int runDiff(const Invocation& inv) {
     }
     if (const std::optional<QString> reason =
             writeStandardOutput(diffReport(comparison, older.name, newer.name).toUtf8()))
-        return fail({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
+        return reportFailure({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
     return result;
 }
 

@@ -9,6 +9,10 @@
 #include "pdf/PdfError.h"
 #include "pdf/ReviewLogPdf.h"
 
+#include <QException>
+
+#include <cstdio>
+
 namespace covenly::cli {
 
 using namespace Qt::StringLiterals;
@@ -50,6 +54,31 @@ std::variant<QByteArray, Failure> buildDocument(const ContractRecord& record, Do
         return Failure{CannotWrite, u"covenly: cannot build the PDF of "_s + displayName(input) + u": "_s +
                                         QString::fromLocal8Bit(e.what())};
     }
+}
+
+std::variant<PdfFontSet, Failure> documentFonts() {
+    try {
+        return loadPdfFonts().result();
+    } catch (const QException&) {
+        return Failure{CannotWrite, u"covenly: cannot read the PDF fonts built into the program"_s};
+    }
+}
+
+std::optional<Failure> writeDocument(const QString& output, const QByteArray& bytes) {
+    const bool toStandardOutput = output == u"-"_s;
+    if (const std::optional<QString> reason =
+            toStandardOutput ? writeStandardOutput(bytes) : writeFileWhole(output, bytes))
+        return Failure{CannotWrite, u"covenly: cannot write "_s +
+                                        (toStandardOutput ? u"standard output"_s : output) + u": "_s +
+                                        *reason};
+    return std::nullopt;
+}
+
+int reportFailure(const Failure& failure) {
+    const QByteArray bytes = (failure.message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return failure.code;
 }
 
 QString suggestedFileName(const ContractRecord& record, Document document) {

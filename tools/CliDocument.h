@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace covenly::cli {
@@ -32,6 +33,15 @@ std::optional<Failure> refusal(const ContractRecord& record, Document document, 
 // The complete PDF. Thread-safe; each thread keeps its own text shaping caches.
 std::variant<QByteArray, Failure> buildDocument(const ContractRecord& record, Document document,
                                                 const PdfFontSet& fonts, const QString& input);
+
+// The fonts the documents are set in, or why they could not be read.
+std::variant<PdfFontSet, Failure> documentFonts();
+
+// Puts one finished document in place: written whole to `output`, or to standard output for "-".
+std::optional<Failure> writeDocument(const QString& output, const QByteArray& bytes);
+
+// Prints the failure's message on standard error and gives its exit code.
+int reportFailure(const Failure& failure);
 
 // The name the export would suggest for the document.
 QString suggestedFileName(const ContractRecord& record, Document document);
