@@ -1,7 +1,7 @@
 #include "shell/AppRoot.h"
 
+#include "editor/EditorScreen.h"
 #include "l10n/LanguageCatalogue.h"
-#include "shell/HomeScreen.h"
 #include "state/AppState.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
@@ -48,7 +48,7 @@ void AppRoot::rebuild() {
         layout()->removeWidget(old);
         old->deleteLater();
     }
-    const EditorHome home = createHomeScreen(*state_, this);
+    const EditorHome home = buildEditorHome(*state_, this);
     home_ = home.widget;
     editor_ = home.editor;
     layout()->addWidget(home_);
