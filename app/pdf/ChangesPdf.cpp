@@ -25,9 +25,6 @@ using layout::vgap;
 
 namespace {
 
-constexpr Color kBody = Color::rgb(0x4f5d70);
-constexpr Color kDanger = Color::rgb(0xb42318);
-
 struct Look {
     Color accent;
 

@@ -255,8 +255,8 @@ struct ContractLayout {
         BoxStyle frame;
         frame.padding.left = 39;
         frame.padding.bottom = 14;
-        return box(frame, text(trimmedText(body),
-                               themeStyle(8.6, TextOptions().color(Color::rgb(0x4f5d70)).lineHeight(1.7))));
+        return box(frame,
+                   text(trimmedText(body), themeStyle(8.6, TextOptions().color(kBody).lineHeight(1.7))));
     }
 
     NodePtr signatureBlock(const QString& signatory, const QString& title, const QString& party) const {

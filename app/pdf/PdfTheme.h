@@ -10,9 +10,11 @@ namespace covenly {
 
 enum class PdfTemplate { Classic, Modern, Minimal };
 
-// The colour of the documents' text, and of their secondary text.
+// The colour of the documents' text, of their body text, of their secondary text, and of what warns.
 inline constexpr layout::Color kInk = layout::Color::rgb(0x152931);
+inline constexpr layout::Color kBody = layout::Color::rgb(0x4f5d70);
 inline constexpr layout::Color kMuted = layout::Color::rgb(0x657184);
+inline constexpr layout::Color kDanger = layout::Color::rgb(0xb42318);
 
 // The look of one document, made afresh from its record.
 struct PdfTheme {

@@ -25,13 +25,11 @@ using layout::vgap;
 
 namespace {
 
-constexpr Color kBody = Color::rgb(0x4f5d70);
-
 Color statusColor(const QString& status) {
     if (status == u"Resolved"_s)
         return Color::rgb(0x15803d);
     if (status == u"Declined"_s)
-        return Color::rgb(0xb42318);
+        return kDanger;
     if (status == u"In review"_s)
         return Color::rgb(0x8a5a00);
     return Color::rgb(0x29364a);
