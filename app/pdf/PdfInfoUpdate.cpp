@@ -72,8 +72,7 @@ bool isClassicTable(const QByteArray& pdf, const StartXref& start) {
 
 // The last cross-reference table and its trailer. A file with earlier sections (/Prev), a stream
 // table or encryption is refused: rewriting it from one table would lose objects or garble strings.
-Trailer readTrailer(const QByteArray& pdf) {
-    const StartXref start = findStartXref(pdf);
+Trailer readTrailer(const QByteArray& pdf, const StartXref& start) {
     Trailer trailer;
     trailer.xrefOffset = start.section;
     PdfScanner s(pdf, trailer.xrefOffset, start.keyword);
@@ -233,8 +232,9 @@ QByteArray infoDictionary(const QList<PdfInfoEntry>& entries) {
     return dictionaryText(infoEntries);
 }
 
-QByteArray rewrite(const QByteArray& pdf, const QList<PdfInfoEntry>& entries, const QString& language) {
-    const Trailer trailer = readTrailer(pdf);
+QByteArray rewrite(const QByteArray& pdf, const StartXref& start, const QList<PdfInfoEntry>& entries,
+                   const QString& language) {
+    const Trailer trailer = readTrailer(pdf, start);
     const QList<Span> spans = writtenObjects(pdf, trailer);
     const auto root = std::find_if(spans.begin(), spans.end(), [&](const Span& span) {
         return span.number == trailer.root.number && span.generation == trailer.root.generation;
@@ -376,7 +376,7 @@ QByteArray withPdfInfo(const QByteArray& pdf, const QList<PdfInfoEntry>& entries
         const StartXref start = findStartXref(pdf);
         if (!isClassicTable(pdf, start))
             return appendUpdate(pdf, start, entries);
-        return rewrite(pdf, entries, language);
+        return rewrite(pdf, start, entries, language);
     } catch (const PdfError& e) {
         throw PdfError(u"cannot finish the PDF: "_s + e.message());
     }
