@@ -4,6 +4,7 @@
 #include "CompareFixture.h"
 
 #include "editor/ComparePage.h"
+#include "l10n/CatalogueText.h"
 #include "state/AppState.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
@@ -15,9 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
@@ -29,14 +29,9 @@ void useCatalogue(const QString& code) {
     QFile file(QStringLiteral(COVENLY_SOURCE_DIR "/assets/l10n/") + code + u".json"_s);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const auto json = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-    auto catalogue = std::make_shared<QHash<QString, QString>>();
-    for (const auto& [key, value] : json.items()) {
-        if (value.is_string())
-            catalogue->insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
-    }
+    auto catalogue = std::make_shared<const Catalogue>(parseCatalogue(file.readAll()));
     setTextLookup([catalogue](const QString& english, const TextParams& params) {
-        return fillPlaceholders(catalogue->value(english, english), params);
+        return translateText(*catalogue, english, params);
     });
 }
 
