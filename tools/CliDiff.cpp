@@ -91,13 +91,9 @@ QString fieldLine(const FieldChange& f) {
     return u"  "_s + name + u": "_s + shown(f.before) + u" \u2192 "_s + shown(f.after) + u'\n';
 }
 
-std::variant<Side, Failure> readSide(const QString& input, const QString& versionLabel) {
-    std::variant<ContractRecord, Failure> read = readContract(input);
-    if (const auto* failure = std::get_if<Failure>(&read))
-        return *failure;
-    const ContractRecord& record = std::get<ContractRecord>(read);
-    if (versionLabel.isEmpty())
-        return Side{record, displayName(input)};
+// The saved version `versionLabel` of the record read from `input`.
+std::variant<Side, Failure> versionSide(const ContractRecord& record, const QString& input,
+                                        const QString& versionLabel) {
     const std::optional<SavedVersion> version = versionLabelled(record, versionLabel);
     if (!version) {
         QStringList labels;
@@ -152,18 +148,30 @@ QString diffReport(const RecordComparison& c, const QString& beforeName, const Q
 }
 
 int runDiff(const Invocation& inv) {
-    std::variant<Side, Failure> before = readSide(inv.inputs.front(), inv.versionLabel);
-    if (const auto* failure = std::get_if<Failure>(&before))
+    const QString& first = inv.inputs.front();
+    std::variant<ContractRecord, Failure> firstRead = readContract(first);
+    if (const auto* failure = std::get_if<Failure>(&firstRead))
         return reportFailure(*failure);
-    // With one input, its version is compared with its own working draft.
-    std::variant<Side, Failure> after = readSide(inv.inputs.back(), QString());
-    if (const auto* failure = std::get_if<Failure>(&after))
-        return reportFailure(*failure);
-    Side& older = std::get<Side>(before);
-    Side& newer = std::get<Side>(after);
-    if (inv.inputs.size() == 1)
-        newer.name =
-            newer.record.versionLabel.trimmed().isEmpty() ? u"Working draft"_s : newer.record.versionLabel;
+    const ContractRecord& firstRecord = std::get<ContractRecord>(firstRead);
+    Side older{firstRecord, displayName(first)};
+    if (!inv.versionLabel.isEmpty()) {
+        std::variant<Side, Failure> version = versionSide(firstRecord, first, inv.versionLabel);
+        if (const auto* failure = std::get_if<Failure>(&version))
+            return reportFailure(*failure);
+        older = std::get<Side>(std::move(version));
+    }
+    Side newer;
+    if (inv.inputs.size() == 1) {
+        // One input: its version is compared with its own working draft, from the same read (standard
+        // input cannot be read twice).
+        newer = {firstRecord, firstRecord.versionLabel.trimmed().isEmpty() ? u"Working draft"_s
+                                                                           : firstRecord.versionLabel};
+    } else {
+        std::variant<ContractRecord, Failure> secondRead = readContract(inv.inputs.back());
+        if (const auto* failure = std::get_if<Failure>(&secondRead))
+            return reportFailure(*failure);
+        newer = {std::get<ContractRecord>(std::move(secondRead)), displayName(inv.inputs.back())};
+    }
 
     const RecordComparison comparison = compareRecords(older.record, newer.record);
     const int result = comparison.identical() ? Ok : Refused;

@@ -103,7 +103,6 @@ private Q_SLOTS:
         QJsonObject file = contract();
         QJsonObject older = contract();
         older[u"agreementTitle"_s] = u"Brand update"_s;
-        file[u"versionLabel"_s] = u"Version 1"_s;
         file[u"versions"_s] = QJsonArray{QJsonObject{
             {u"label"_s, u"Version 1"_s}, {u"savedAt"_s, u"2026-03-01T10:00:00.000"_s}, {u"data"_s, older}}};
         file[u"versionLabel"_s] = u"Working draft"_s;
@@ -114,6 +113,12 @@ private Q_SLOTS:
         QCOMPARE(run.code, 1);
         QVERIFY(run.outText().startsWith(u"Changes from Version 1 to Working draft\n1 field changed\n"_s));
         QVERIFY(run.outText().contains(u"Agreement title: \"Brand update\" \u2192 \"Brand refresh\""_s));
+
+        // The one file read from standard input.
+        run = runTool({u"diff"_s, u"--version"_s, u"Version 1"_s, u"-"_s}, json(file), dir_.path());
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.outText().startsWith(u"Changes from Version 1 to Working draft\n1 field changed\n"_s),
+                 qPrintable(run.err));
 
         // Against another file, read from standard input.
         run = runTool({u"diff"_s, u"--version=Version 1"_s, u"versions.json"_s, u"-"_s}, json(older),
