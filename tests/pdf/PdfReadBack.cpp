@@ -48,6 +48,13 @@ ToolRun runToolOn(const QString& tool, QStringList args, const QByteArray& pdf, 
     return run;
 }
 
+// Reads the PDF into `doc`, which refers to its bytes: `pdf` must outlive it. Warnings stay quiet, as
+// cairo lists objects it never writes.
+void openPdf(QPDF& doc, const QByteArray& pdf) {
+    doc.setSuppressWarnings(true);
+    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+}
+
 QString runTool(const QString& tool, const QStringList& args, const QByteArray& pdf,
                 bool toStandardOutput = true) {
     const ToolRun run = runToolOn(tool, args, pdf, toStandardOutput);
@@ -71,8 +78,7 @@ int pdfPageCount(const QByteArray& pdf) {
 
 QList<QSizeF> pdfPageSizes(const QByteArray& pdf) {
     QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    openPdf(doc, pdf);
     QList<QSizeF> sizes;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(doc).getAllPages()) {
         QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
@@ -83,8 +89,7 @@ QList<QSizeF> pdfPageSizes(const QByteArray& pdf) {
 
 QMap<QString, QString> pdfInfo(const QByteArray& pdf) {
     QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    openPdf(doc, pdf);
     QMap<QString, QString> info;
     QPDFObjectHandle dict = doc.getTrailer().getKey("/Info");
     if (!dict.isDictionary())
@@ -99,8 +104,7 @@ QMap<QString, QString> pdfInfo(const QByteArray& pdf) {
 
 QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf) {
     QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    openPdf(doc, pdf);
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
     QList<QPair<QString, int>> entries;
     QPDFOutlineDocumentHelper outline(doc);
@@ -117,8 +121,7 @@ QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf) {
 
 QStringList pdfLinkUris(const QByteArray& pdf) {
     QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    openPdf(doc, pdf);
     QStringList uris;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(doc).getAllPages()) {
         for (QPDFAnnotationObjectHelper& annotation : page.getAnnotations("/Link")) {
@@ -132,16 +135,14 @@ QStringList pdfLinkUris(const QByteArray& pdf) {
 
 QString pdfLanguage(const QByteArray& pdf) {
     QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    openPdf(doc, pdf);
     QPDFObjectHandle lang = doc.getRoot().getKey("/Lang");
     return lang.isString() ? fromUtf8String(lang.getUTF8Value()) : QString();
 }
 
 QByteArray withObjectStreams(const QByteArray& pdf) {
     QPDF doc;
-    doc.setSuppressWarnings(true); // cairo lists objects it never writes
-    doc.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+    openPdf(doc, pdf);
     QPDFWriter writer(doc);
     writer.setOutputMemory();
     writer.setObjectStreamMode(qpdf_o_generate);
