@@ -1,10 +1,9 @@
 #include "base/Futures.h"
 #include "state/AppState.h"
 
-#include "model/ContractJson.h"
-#include "model/JsonText.h"
 #include "model/Limits.h"
 #include "model/TextRules.h"
+#include "model/VersionRecord.h"
 #include "storage/VersionRules.h"
 #include "text/UiText.h"
 
@@ -48,17 +47,7 @@ void AppState::openVersion(const SavedVersion& chosen) {
     // The draft keeps what it is compared with: its entry, or the record it was started from.
     keepReplacedDraft(message);
     // The version's content, with the draft's own versions and logo.
-    Json object = version.data.is_object() ? version.data : Json::object();
-    Json versions = Json::array();
-    for (const SavedVersion& saved : currentContract.versions) {
-        versions.push_back(toJson(saved));
-    }
-    object["versions"] = std::move(versions);
-    object["logo"] = toUtf8String(currentContract.logo);
-
-    ContractRecord record = kind.read(object);
-    record.versionLabel = version.label;
-    currentContract = std::move(record);
+    currentContract = versionRecord(currentContract, version);
     // currentSavedId stays: the draft keeps its link to its saved entry.
     ++revision;
     scheduleSave();
