@@ -192,9 +192,9 @@ void PdfPageList::publishPageWindow() {
 }
 
 void PdfPageList::updateSharpPages() {
-    publishPageWindow();
     const PageRange near = pagesWithin(kNearViews);
     const PageRange keep = pagesWithin(kKeptViews);
+    window_->publish(near, keep);
     for (int i = 0; i < pageCount(); ++i) {
         if (!keep.contains(i) && !pages_[i].sharp.isNull()) {
             pages_[i].sharp = QImage();
