@@ -34,6 +34,16 @@ KeptDocument& keptDocument() {
     return *kept;
 }
 
+// Opens bytes for the preview, saying in the log why they were refused.
+std::unique_ptr<PreviewDocument> openLoggingRefusal(const QByteArray& bytes) {
+    PreviewRefusal refusal{};
+    std::unique_ptr<PreviewDocument> document = openPdfForPreview(bytes, kPreviewMaxBytes, &refusal);
+    if (!document) {
+        qCWarning(lcPreview) << "preview PDF refused:" << static_cast<int>(refusal);
+    }
+    return document;
+}
+
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
     return a.isSharedWith(b) && a.size() == b.size();
 }
@@ -46,10 +56,8 @@ PreviewDocument* keptDocumentFor(const QByteArray& bytes) {
     }
     kept.document.reset();
     kept.bytes.clear();
-    PreviewRefusal refusal{};
-    kept.document = openPdfForPreview(bytes, kPreviewMaxBytes, &refusal);
+    kept.document = openLoggingRefusal(bytes);
     if (!kept.document) {
-        qCWarning(lcPreview) << "preview PDF refused:" << static_cast<int>(refusal);
         return nullptr;
     }
     kept.bytes = bytes;
@@ -106,10 +114,8 @@ QSize thumbnailPixelSize(int layoutWidth, const QSizeF& pagePoints) {
 std::optional<RenderedPages> renderPreviewPages(const QByteArray& bytes, int layoutWidth, double pixelRatio,
                                                 const std::function<bool()>& superseded,
                                                 const SharpPageFilter& sharp) {
-    PreviewRefusal refusal{};
-    std::unique_ptr<PreviewDocument> document = openPdfForPreview(bytes, kPreviewMaxBytes, &refusal);
+    std::unique_ptr<PreviewDocument> document = openLoggingRefusal(bytes);
     if (!document) {
-        qCWarning(lcPreview) << "preview PDF refused:" << static_cast<int>(refusal);
         return std::nullopt;
     }
     return drawPages(*document, layoutWidth, pixelRatio, superseded, sharp);
