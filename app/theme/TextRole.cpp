@@ -35,8 +35,16 @@ void setTextRole(QWidget* widget, TextRole role) {
     }
 }
 
+QString asLabelText(const QString& text) {
+    return inInterfaceDirection(withPhraseBreaks(text));
+}
+
+QString fromLabelText(const QString& shown) {
+    return withoutPhraseBreaks(withoutInterfaceDirection(shown));
+}
+
 QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent) {
-    auto* label = new QLabel(inInterfaceDirection(withPhraseBreaks(text)), parent);
+    auto* label = new QLabel(asLabelText(text), parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     setTextRole(label, role);

@@ -23,4 +23,11 @@ void setTextRole(QWidget* widget, TextRole role);
 // in Japanese, wraps between phrases.
 QLabel* makeLabel(const QString& text, TextRole role, QWidget* parent = nullptr);
 
+// A text as a label is to show it: in the interface's direction and, in Japanese, wrapping between
+// phrases. Every label of the interface gets its text this way.
+QString asLabelText(const QString& text);
+
+// The text given to asLabelText(), from what the label shows.
+QString fromLabelText(const QString& shown);
+
 } // namespace covenly

@@ -1,7 +1,6 @@
 #include "widgets/NoticeBox.h"
 
-#include "theme/PhraseBreaks.h"
-#include "theme/TextDirection.h"
+#include "theme/TextRole.h"
 #include "theme/Theme.h"
 #include "theme/ThemeEvents.h"
 #include "widgets/Icons.h"
@@ -24,7 +23,7 @@ constexpr int kIconSize = 20;
 NoticeBox::NoticeBox(const QString& text, bool isError, QWidget* parent)
     : QFrame(parent)
     , m_icon(new QLabel(this))
-    , m_text(new QLabel(inInterfaceDirection(withPhraseBreaks(text)), this))
+    , m_text(new QLabel(asLabelText(text), this))
     , m_isError(isError) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
@@ -42,11 +41,11 @@ NoticeBox::NoticeBox(const QString& text, bool isError, QWidget* parent)
 }
 
 QString NoticeBox::text() const {
-    return withoutPhraseBreaks(withoutInterfaceDirection(m_text->text()));
+    return fromLabelText(m_text->text());
 }
 
 void NoticeBox::setText(const QString& text) {
-    m_text->setText(inInterfaceDirection(withPhraseBreaks(text)));
+    m_text->setText(asLabelText(text));
     setAccessibleName(text);
 }
 

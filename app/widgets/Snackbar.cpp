@@ -1,7 +1,6 @@
 #include "widgets/Snackbar.h"
 
-#include "theme/PhraseBreaks.h"
-#include "theme/TextDirection.h"
+#include "theme/TextRole.h"
 #include "theme/Theme.h"
 #include "theme/ThemeEvents.h"
 
@@ -34,7 +33,7 @@ QString rgba(const QColor& color, double alpha) {
 Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     : QWidget(host)
     // Read in the interface's direction and wrapped between phrases, as every label.
-    , m_label(new QLabel(inInterfaceDirection(withPhraseBreaks(text)), this))
+    , m_label(new QLabel(asLabelText(text), this))
     , m_timer(new QTimer(this)) {
     setObjectName(QString::fromLatin1(kObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -129,7 +128,7 @@ Snackbar* Snackbar::show(QWidget* window, const QString& text, SnackbarAction ac
 }
 
 QString Snackbar::text() const {
-    return withoutPhraseBreaks(withoutInterfaceDirection(m_label->text()));
+    return fromLabelText(m_label->text());
 }
 
 void Snackbar::dismiss() {
