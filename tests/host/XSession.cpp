@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -27,6 +28,10 @@ template <typename Question> bool answers(Question question) {
 
 QString findTool(const QString& name) {
     return QStandardPaths::findExecutable(name);
+}
+
+QString scratchFolder() {
+    return qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath());
 }
 
 std::optional<QString> runTool(const QString& display, const QString& tool, const QStringList& arguments) {

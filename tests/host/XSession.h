@@ -17,6 +17,10 @@ inline constexpr int kXWaitMs = 60000;
 
 QString findTool(const QString& name);
 
+// The folder for a test's scratch files: the one the test runner names in COVENLY_TEST_SCRATCH, the
+// system's temporary folder otherwise.
+QString scratchFolder();
+
 // Runs an X tool against the display and returns its standard output, or nothing when it failed.
 std::optional<QString> runTool(const QString& display, const QString& tool, const QStringList& arguments);
 

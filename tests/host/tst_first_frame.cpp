@@ -261,8 +261,7 @@ void TstFirstFrame::everyFrameIsBlankOrFinished() {
     XSession session;
     QVERIFY2(session.start(u"1920x1080x%1"_s.arg(depth), withWindowManager),
              "the X server or the window manager did not start");
-    QTemporaryDir dataHome(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) +
-                           u"/data-XXXXXX"_s);
+    QTemporaryDir dataHome(scratchFolder() + u"/data-XXXXXX"_s);
     if (withLargeDraft) {
         const QString folder = dataHome.path() + u"/Brindle/Mailsift/covenly"_s;
         QVERIFY(QDir().mkpath(folder));
@@ -321,8 +320,7 @@ void TstFirstFrame::everyFrameIsBlankOrFinished() {
         QVERIFY2(frame.blackShare < 0.5, qPrintable(where + u" is mostly black"_s));
         // Before the first frame the window shows its background; after it, the finished window.
         if (frame.blankShare < kBlankShare && frame.brandArea != settledBrand) {
-            const QString saved = QDir(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()))
-                                      .filePath(u"first-frame-unfinished.png"_s);
+            const QString saved = QDir(scratchFolder()).filePath(u"first-frame-unfinished.png"_s);
             if (firstUnfinished) {
                 firstUnfinished->save(saved);
             }

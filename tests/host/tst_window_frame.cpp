@@ -1,7 +1,6 @@
 // The built program on a real X server, with and without a reparenting window manager: where its outer
 // frame lands, read from outside with the X tools, as the user sees it.
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -100,8 +99,7 @@ void TstWindowFrame::outerFrameStandsWhereItShould() {
 
     XSession session;
     QVERIFY2(session.start(screen, withWindowManager), "the X server or the window manager did not start");
-    QTemporaryDir dataHome(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) +
-                           u"/data-XXXXXX"_s);
+    QTemporaryDir dataHome(scratchFolder() + u"/data-XXXXXX"_s);
     QProcess program;
     QVERIFY2(startOnDisplay(program, QStringLiteral(MAILSIFT_PATH), session.display(), dataHome.path(),
                             {{u"QT_SCALE_FACTOR"_s, scale}}),
