@@ -4,17 +4,9 @@
 
 #include <QFutureInterface>
 
-#include <chrono>
-
 namespace covenly {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr std::chrono::seconds kConfirmationDuration{4};
-
-} // namespace
 
 QFuture<void> exportChanges(AppState& state, ExportScreen& screen, ChangesInput input) {
     auto done = std::make_shared<QFutureInterface<void>>(QFutureInterfaceBase::Started);
@@ -36,14 +28,14 @@ QFuture<void> exportChanges(AppState& state, ExportScreen& screen, ChangesInput 
               [handle](const std::optional<QString>& path) {
                   ExportScreen* shown = handle.get();
                   if (path && shown && shown->isShown())
-                      shown->showTransientMessage(uiText(u"Changes saved."_s), kConfirmationDuration);
+                      shown->showTransientMessage(uiText(u"Changes saved."_s), kExportConfirmationDuration);
               })
         .onFailed(&state,
                   [handle] {
                       // Nothing was saved, and the user is told so.
                       if (ExportScreen* shown = handle.get(); shown && shown->isShown())
                           shown->showTransientMessage(uiText(u"Could not save on this device."_s),
-                                                      kConfirmationDuration);
+                                                      kExportConfirmationDuration);
                   })
         .onCanceled(&state, [] {})
         .then([done] { done->reportFinished(); });

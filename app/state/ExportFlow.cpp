@@ -18,12 +18,9 @@
 Q_LOGGING_CATEGORY(lcExport, "covenly.export")
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace covenly {
 namespace {
-
-constexpr auto kConfirmationDuration = 4000ms;
 
 // Runs fn(future) on context's thread once future has finished, whether it gave a result, failed or was
 // cancelled, so that no step of an export can be skipped by a future that never reports a result.
@@ -85,7 +82,7 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
             qCWarning(lcExport) << "writing the exported file failed:" << describe(std::current_exception());
         }
         if (path && run->screenShown()) {
-            run->screen.get()->showTransientMessage(run->confirmation(), kConfirmationDuration);
+            run->screen.get()->showTransientMessage(run->confirmation(), kExportConfirmationDuration);
         }
         finish(run);
     });
