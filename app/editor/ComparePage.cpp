@@ -13,7 +13,6 @@
 #include "widgets/OutlinedDropDown.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -192,8 +191,10 @@ ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* paren
 
 void ComparePage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (isThemeChangeEvent(event) && list_)
+    if (isThemeChangeEvent(event) && list_) {
+        shown_.reset(); // the marks take the new theme's colours
         rebuild();
+    }
 }
 
 ComparePage::Side ComparePage::sideAt(int choice) const {
@@ -233,10 +234,17 @@ QString ComparePage::englishNameOf(Side side) const {
 
 void ComparePage::rebuild() {
     fillChoices();
+    export_->setEnabled(!exporting_);
+    // The state also notifies for a saved draft, a new preview or an export: the changes are built again
+    // only when one of the two sides differs, so the list keeps its focus and no comparison is repeated.
+    std::pair<ContractRecord, ContractRecord> sides{recordOf(fromSide_), recordOf(toSide_)};
+    if (shown_ == sides)
+        return;
+    shown_ = std::move(sides);
     const ThemeColors& colors = currentThemeColors();
     const QColor inserted = colors.primary;
     const QColor deleted = colors.danger;
-    const RecordComparison comparison = compareRecords(recordOf(fromSide_), recordOf(toSide_));
+    const RecordComparison comparison = compareRecords(shown_->first, shown_->second);
     summary_->setText(changeSummaryText(comparison));
     summary_->setAccessibleName(summary_->text());
 
@@ -307,7 +315,6 @@ void ComparePage::rebuild() {
             listLayout_->addWidget(item);
         }
     }
-    export_->setEnabled(!exporting_);
 }
 
 void ComparePage::exportChanges() {

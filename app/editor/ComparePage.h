@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -64,6 +65,8 @@ private:
     QLabel* summary_;
     QWidget* list_;
     QVBoxLayout* listLayout_;
+    // The two records the list shows, once built.
+    std::optional<std::pair<ContractRecord, ContractRecord>> shown_;
     WidgetExportScreen screen_;
     bool exporting_ = false;
     std::optional<AppStateListener> listener_;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -80,6 +81,13 @@ private Q_SLOTS:
                 reached = QApplication::focusWidget();
         }
         QVERIFY(reached);
+
+        // A notification that leaves both sides as they are (a saved draft, a new preview) keeps the list.
+        QPointer<QWidget> kept = reached;
+        state.notify();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept);
+        QCOMPARE(QApplication::focusWidget(), kept.data());
 
         // The draft against itself is the same.
         page->fromChoice()->setCurrentIndex(0);
