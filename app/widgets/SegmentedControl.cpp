@@ -71,10 +71,7 @@ int SegmentedControl::segmentAt(const QPoint& pos) const {
 void SegmentedControl::choose(int index) {
     if (index < 0 || index >= count() || index == m_current)
         return;
-    const int previous = m_current;
-    m_current = index;
-    update();
-    notifySegmentChosen(this, previous, index);
+    setCurrentIndex(index);
     Q_EMIT activated(index);
 }
 
