@@ -202,9 +202,10 @@ std::optional<QString> putInPlace(const StagedUserFile& file) {
     return std::nullopt;
 }
 
-// Flushes a written temporary file to the device. None when it is there, else the reason.
+// Flushes a written temporary file to the device. None when it is there, else the reason. Opened for
+// reading: the file already has the target's mode, which may not let its owner write.
 std::optional<QString> flushTemporary(const QByteArray& temporary) {
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return systemReason(errno);
     }
