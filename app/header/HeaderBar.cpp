@@ -17,6 +17,19 @@ namespace covenly {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What a button or a menu row of the action runs: its callback, if it has one.
+std::function<void()> runner(const std::function<void()>& callback) {
+    return [callback] {
+        if (callback) {
+            callback();
+        }
+    };
+}
+
+} // namespace
+
 HeaderBar::HeaderBar(QList<TopAction> actions, bool wide, QWidget* parent)
     : QWidget(parent)
     , actions_(std::move(actions))
@@ -54,11 +67,7 @@ HeaderBar::HeaderBar(QList<TopAction> actions, bool wide, QWidget* parent)
             button->setToolTip(shortcutToolTip(action.label, action.shortcut));
         }
         button->setObjectName(u"headerAction-"_s + QString::number(i));
-        connect(button, &QAbstractButton::clicked, this, [callback = action.callback] {
-            if (callback) {
-                callback();
-            }
-        });
+        connect(button, &QAbstractButton::clicked, this, runner(action.callback));
         row->addWidget(button, 0, Qt::AlignVCenter);
         buttons_.append(button);
     }
@@ -71,11 +80,7 @@ HeaderBar::HeaderBar(QList<TopAction> actions, bool wide, QWidget* parent)
         for (const TopAction& action : actions_) {
             // The descriptions are shown as built, in every language.
             QAction* item = moreMenu_->addAction(action.description);
-            connect(item, &QAction::triggered, this, [callback = action.callback] {
-                if (callback) {
-                    callback();
-                }
-            });
+            connect(item, &QAction::triggered, this, runner(action.callback));
         }
         connect(more_, &QToolButton::clicked, this, [this] { popUpUnder(more_, moreMenu_); });
         row->addWidget(more_, 0, Qt::AlignVCenter);
@@ -103,21 +108,13 @@ void HeaderBar::setHelpAction(const TopAction& action) {
     help_ = new IconButton(action.iconName, action.label, this);
     help_->setObjectName(u"headerHelp"_s);
     help_->setToolTip(shortcutToolTip(action.label, action.shortcut));
-    connect(help_, &QAbstractButton::clicked, this, [callback = action.callback] {
-        if (callback) {
-            callback();
-        }
-    });
+    connect(help_, &QAbstractButton::clicked, this, runner(action.callback));
     row_->insertWidget(row_->indexOf(badge_), help_, 0, Qt::AlignVCenter);
     if (moreMenu_) {
         moreMenu_->addSeparator();
         QAction* item = moreMenu_->addAction(action.label);
         item->setObjectName(u"headerMoreHelp"_s);
-        connect(item, &QAction::triggered, this, [callback = action.callback] {
-            if (callback) {
-                callback();
-            }
-        });
+        connect(item, &QAction::triggered, this, runner(action.callback));
     }
     setWide(wide_);
 }
