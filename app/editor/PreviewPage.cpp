@@ -1,15 +1,11 @@
 #include "editor/PreviewPage.h"
 
 #include "editor/PageBar.h"
-
 #include "preview/PreviewPane.h"
-#include "theme/TextRole.h"
 #include "widgets/Buttons.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QKeySequence>
-#include <QLabel>
 #include <QShortcut>
 
 using namespace Qt::StringLiterals;
