@@ -141,13 +141,13 @@ int runBatch(const Invocation& inv) {
             std::optional<Failure> failure = early[i];
             if (!failure) {
                 std::variant<ContractRecord, Failure> accepted = acceptedContract(inv, input);
-                if (auto* f = std::get_if<Failure>(&accepted)) {
-                    failure = std::move(*f);
+                if (auto* refused = std::get_if<Failure>(&accepted)) {
+                    failure = std::move(*refused);
                 } else {
                     std::variant<QByteArray, Failure> pdf =
                         buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
-                    if (auto* f = std::get_if<Failure>(&pdf)) {
-                        failure = std::move(*f);
+                    if (auto* notBuilt = std::get_if<Failure>(&pdf)) {
+                        failure = std::move(*notBuilt);
                     } else {
                         std::variant<StagedUserFile, QString> staged =
                             stageUserFile(targets[i], std::get<QByteArray>(pdf));

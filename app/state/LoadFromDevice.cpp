@@ -69,10 +69,10 @@ QFuture<void> AppState::loadFromDevice() {
 
     return QtFuture::whenAll(reads.begin(), reads.end())
         .then(this,
-              [this, draftJson, historyJson](const QList<QFuture<DocumentRead>>& reads) {
-                  const DocumentRead draftRead = outcome(reads.at(0));
-                  const DocumentRead historyRead = outcome(reads.at(1));
-                  const DocumentRead currentRead = outcome(reads.at(2));
+              [this, draftJson, historyJson](const QList<QFuture<DocumentRead>>& finished) {
+                  const DocumentRead draftRead = outcome(finished.at(0));
+                  const DocumentRead historyRead = outcome(finished.at(1));
+                  const DocumentRead currentRead = outcome(finished.at(2));
                   if (draftRead.state == DocumentState::Read) {
                       currentContract = kind.read(*draftJson);
                   }

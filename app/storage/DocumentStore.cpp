@@ -38,7 +38,7 @@ struct StoreCore {
     std::shared_ptr<FileOps> ops;
 
     std::mutex folderMutex;
-    QString folder; // empty until resolved; a failure is not remembered
+    QString resolvedFolder; // empty until resolved; a failure is not remembered
 
     // Documents found present but unusable: moved aside before they are next written or removed.
     QSet<QString> keepAside;
@@ -48,8 +48,8 @@ struct StoreCore {
 
     QString resolveFolder() {
         std::lock_guard lock(folderMutex);
-        if (!folder.isEmpty()) {
-            return folder;
+        if (!resolvedFolder.isEmpty()) {
+            return resolvedFolder;
         }
         const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (base.isEmpty()) {
@@ -57,8 +57,8 @@ struct StoreCore {
         }
         const QString path = QDir(base).filePath(folderName);
         ops->makeFolder(path);
-        folder = path;
-        return folder;
+        resolvedFolder = path;
+        return resolvedFolder;
     }
 
     static QString documentPath(const QString& folder, const QString& name) {

@@ -73,8 +73,8 @@ QVariant unwrap(QVariant value) {
 // On Windows the theme follows WM_SETTINGCHANGE with "ImmersiveColorSet", which Windows sends to every
 // top-level window when the app mode changes.
 struct ThemeWatcher::NativeFilter : QAbstractNativeEventFilter {
-    explicit NativeFilter(ThemeWatcher* owner)
-        : owner(owner) {}
+    explicit NativeFilter(ThemeWatcher* watcher)
+        : owner(watcher) {}
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override {
         Q_UNUSED(result)
 #ifdef Q_OS_WIN

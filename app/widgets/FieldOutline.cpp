@@ -121,8 +121,8 @@ void FieldOutline::paint(QPainter& p, const QWidget* w, const State& s) {
         const QRectF topLeft(box.left(), box.top(), d, d);
         // Angles (degrees, counter-clockwise from 3 o'clock) at which a corner arc reaches a given x, for a
         // gap that starts or ends inside the rounding.
-        const auto angleAt = [radius](qreal x, qreal centreX) {
-            return qRadiansToDegrees(std::acos(qBound(-1.0, (x - centreX) / radius, 1.0)));
+        const auto angleAt = [radius](qreal edgeX, qreal centreX) {
+            return qRadiansToDegrees(std::acos(qBound(-1.0, (edgeX - centreX) / radius, 1.0)));
         };
         QPainterPath path;
         if (gapEnd <= box.right() - radius) {
