@@ -105,8 +105,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     licences_->setAccessibleName(uiText(u"Third-party licences"_s));
     licences_->setMinimumHeight(220);
     // The licence texts are legal wording and stay in their own language.
-    licences_->setPlainText(fontTitle + u"\n\n"_s + resourceText(u":/assets/fonts/OFL.txt"_s) + u"\n\n\n"_s +
-                            iconTitle + u"\n\n"_s + resourceText(u":/assets/icons/LICENSE"_s));
+    licences_->setPlainText(fontTitle + u"\n\n"_s + resourceText(u":/assets/licences/OFL-1.1.txt"_s) +
+                            u"\n\n\n"_s + iconTitle + u"\n\n"_s +
+                            resourceText(u":/assets/licences/Apache-2.0.txt"_s));
     column->addWidget(licences_, 1);
 
     scroll->setWidget(content);
