@@ -8,8 +8,58 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace covenly::test;
+
+namespace {
+
+#ifndef Q_OS_WIN
+// The exit code of a child that could not take the rights of the user nobody.
+constexpr int kNoRights = 125;
+
+// Runs the tool as a service account would: no XDG folders, the given home and temporary folder, and,
+// for a test run as root, the rights of the user nobody, whom a missing or read-only home keeps out.
+// None when the tool cannot be started so.
+std::optional<ToolRun> runAsServiceAccount(const QStringList& args, const QString& home,
+                                           const QString& temp) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name :
+         {u"XDG_CACHE_HOME"_s, u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"XDG_RUNTIME_DIR"_s})
+        environment.remove(name);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"TMPDIR"_s, temp);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody)
+            return std::nullopt;
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        process.setChildProcessModifier([uid, gid] {
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(kNoRights);
+        });
+    }
+    process.start(QStringLiteral(COVENLY_TOOL), args);
+    if (!process.waitForFinished(120000) && process.error() == QProcess::FailedToStart)
+        return std::nullopt;
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == kNoRights)
+        return std::nullopt;
+    return ToolRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                   process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+#endif
+
+} // namespace
 
 // The tool's conventions: help, version, usage errors, file errors, standard input and output, the sample.
 class TestCovenlyCli : public QObject {
@@ -247,6 +297,55 @@ private Q_SLOTS:
         QVERIFY2(run.err.endsWith(u": Permission denied\n"_s), qPrintable(run.err));
         QVERIFY(QDir(locked).isEmpty());
     }
+
+#ifndef Q_OS_WIN
+    // Where the home cannot be written, the fonts go to a folder of the process's own that is gone when it
+    // ends, and nothing is said about it.
+    void buildsWhereTheHomeCannotBeWritten_data() {
+        QTest::addColumn<QString>("home"); // empty: a read-only folder made by the test
+        QTest::newRow("missing") << u"/nonexistent"_s;
+        QTest::newRow("read-only") << QString();
+    }
+
+    void buildsWhereTheHomeCannotBeWritten() {
+        QFETCH(QString, home);
+        if (!home.isEmpty() && QFileInfo::exists(home))
+            QSKIP("the missing home exists on this machine");
+        // Open to every user, as the tool may run as nobody here.
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(shared.path(), open));
+        const QString temp = shared.filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(QFile::setPermissions(temp, open));
+        if (home.isEmpty()) {
+            home = shared.filePath(u"home"_s);
+            QVERIFY(QDir().mkpath(home));
+            QVERIFY(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                    QFileDevice::ReadOther | QFileDevice::ExeOther));
+        }
+        const QString input = shared.filePath(u"c.json"_s);
+        QVERIFY(QFile::copy(fixture(u"valid-contract.json"_s), input));
+        QVERIFY(QFile::setPermissions(input, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        const QString output = shared.filePath(u"c.pdf"_s);
+
+        const std::optional<ToolRun> started =
+            runAsServiceAccount({u"pdf"_s, input, u"-o"_s, output}, home, temp);
+        if (!started)
+            QSKIP("the tool cannot be run as the user nobody from this build folder");
+        const ToolRun& run = *started;
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        QVERIFY(isWholePdf(fileBytes(output)));
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        if (home == u"/nonexistent"_s)
+            QVERIFY(!QFileInfo::exists(home));
+        else
+            QVERIFY(QDir(home).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+#endif
 
     void sampleIsAContractToStartFrom() {
         const ToolRun compact = runTool({u"sample"_s});

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -35,11 +36,62 @@ QList<QByteArray> registeredKeys;
 QList<QByteArray> lastGiven;
 std::atomic<int> generation{0};
 
-QString cacheBase() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath() + u"/covenly-cache"_s;
-    return base + u"/pdf-fonts"_s;
+// A file operation that failed, with the path it failed on.
+[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
+    throw LayoutError(
+        (QString::fromLatin1(what) + u' ' + QDir::toNativeSeparators(path) + u": "_s + reason).toStdString());
+}
+
+std::filesystem::path nativePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString reasonOf(const std::error_code& ec) {
+    return QString::fromLocal8Bit(ec.message());
+}
+
+// Makes the folder and any missing parents; the system's reason when it cannot.
+void makeFolder(const QString& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(nativePath(folder), ec);
+    if (ec)
+        fail("cannot create the font folder", folder, reasonOf(ec));
+}
+
+// A folder of this process alone, for a user whose cache folder cannot be made (a service account whose
+// home is missing or read-only): only the user may enter it, and it is removed when the process ends.
+// The fonts are then written again on every run, which costs a few milliseconds.
+QString privateCacheBase() {
+    // The temporary folder's path is empty when TMPDIR names a folder that is not there; the folder is
+    // then looked for where TMPDIR says, never at the root.
+    const QString temp = QDir::tempPath();
+    static const QString pattern =
+        (temp.isEmpty() ? qEnvironmentVariable("TMPDIR") : temp) + u"/covenly-fonts-XXXXXX"_s;
+    static QTemporaryDir folder(pattern);
+    if (!folder.isValid())
+        fail("cannot create the font folder", pattern, folder.errorString());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder.path();
+}
+
+QString chooseCacheBase() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty()) {
+        const QString folder = cache + u"/pdf-fonts"_s;
+        if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+            return folder;
+    }
+    return privateCacheBase();
+}
+
+// Where the font files and their sets are kept, chosen once per process.
+const QString& cacheBase() {
+    static const QString base = chooseCacheBase();
+    return base;
 }
 
 QString uniqueSuffix() {
@@ -60,21 +112,21 @@ QString writeFontFile(const QString& folder, const QByteArray& key, const QByteA
     QFileInfo existing(path);
     if (existing.exists() && existing.size() == data.size())
         return path;
-    if (!QDir().mkpath(folder))
-        throw LayoutError("cannot create the font folder");
+    makeFolder(folder);
     const QString temp = path + uniqueSuffix();
     QFile file(temp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() ||
         !file.flush()) {
+        const QString reason = file.errorString();
         file.remove();
-        throw LayoutError("cannot write a font file");
+        fail("cannot write the font file", temp, reason);
     }
     file.close();
     std::error_code ec;
-    std::filesystem::rename(temp.toStdString(), path.toStdString(), ec);
+    std::filesystem::rename(nativePath(temp), nativePath(path), ec);
     if (ec) {
         QFile::remove(temp);
-        throw LayoutError("cannot write a font file");
+        fail("cannot write the font file", path, reasonOf(ec));
     }
     return path;
 }
@@ -105,23 +157,24 @@ QString linkFolder(const QList<QString>& files) {
     if (QFileInfo(folder).isDir())
         return folder;
     const QString temp = folder + uniqueSuffix();
-    if (!QDir().mkpath(temp))
-        throw LayoutError("cannot create the font folder");
+    makeFolder(temp);
     int index = 0;
     for (const QString& file : files) {
         // Numbered, so that two files of one name in different folders both stay in the set.
         const QString link = temp + u'/' + QString::number(index++) + u'-' + QFileInfo(file).fileName();
-        if (!QFile::link(file, link)) {
+        QFile target(file);
+        if (!target.link(link)) {
+            const QString reason = target.errorString();
             QDir(temp).removeRecursively();
-            throw LayoutError("cannot link a font file");
+            fail("cannot link the font file", link, reason);
         }
     }
     std::error_code ec;
-    std::filesystem::rename(temp.toStdString(), folder.toStdString(), ec);
+    std::filesystem::rename(nativePath(temp), nativePath(folder), ec);
     if (ec) {
         QDir(temp).removeRecursively();
         if (!QFileInfo(folder).isDir())
-            throw LayoutError("cannot create the font folder");
+            fail("cannot create the font folder", folder, reasonOf(ec));
     }
     return folder;
 }
