@@ -8,7 +8,9 @@ namespace covenly {
 
 class MainWindow;
 
-// Hooks for tests of the whole program, read from the environment; an ordinary run sets neither.
+// Hooks for tests of the whole program, read from the environment. Only mailsift-hooked, the variant the
+// process tests and benchmarks start, has them (ProcessTestHooks.cpp); the installed mailsift links
+// NoProcessTestHooks.cpp, so it ignores these variables.
 //
 // COVENLY_TYPE_TEXT: once the stored work has been loaded, the text is typed into the first text field
 // of the window, one key event per character through the field's own key handling, as a keyboard

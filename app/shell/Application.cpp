@@ -21,6 +21,8 @@
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcShell, "covenly.shell")
+// Where a start has got to, as debug lines: off unless the logging rules turn them on.
+Q_LOGGING_CATEGORY(lcStartUp, "covenly.startup", QtInfoMsg)
 
 using namespace Qt::StringLiterals;
 
@@ -54,11 +56,14 @@ void buildRoot(const RootReady& ready) {
     auto root = std::make_shared<std::unique_ptr<AppRoot>>(std::make_unique<AppRoot>(std::move(state)));
     auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
     auto* deadline = new QTimer(watcher);
-    const auto handOver = [root, ready, watcher] {
+    const auto handOver = [root, ready, watcher, loaded] {
         if (*root) {
             AppRoot& shown = **root;
             ready(std::move(*root));
             warmPdfWorker(shown);
+            // Now, or once a slow device has delivered the work into the shown window.
+            QFuture<void>(loaded).then(&shown,
+                                       [] { qCDebug(lcStartUp) << "the window shows the stored work"; });
         }
         watcher->deleteLater();
     };

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# How often the last edit survives quitting. Types a text into the running program (through its test
-# hook), then either closes the window 50–300 ms after the last keystroke or sends SIGTERM at once, and
+# How often the last edit survives quitting. Types a text into the running program (through the test
+# hook of mailsift-hooked, the variant built with the tests and benchmarks), then either closes the window 50–300 ms after the last keystroke or sends SIGTERM at once, and
 # counts the runs whose draft.json holds the text afterwards.
 #
-#   bench/host/quit_probe.sh [path/to/mailsift] [rounds per way]
+#   bench/host/quit_probe.sh [path/to/mailsift-hooked] [rounds per way]
 set -euo pipefail
-program=${1:-build-test/host/mailsift}
+program=${1:-build-test/host/mailsift-hooked}
 rounds=${2:-14}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/covenly-quit-probe.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

@@ -18,10 +18,17 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kWaitMs = 60000;
 
-// One run of the built program on the offscreen platform, with its standard error collected.
+// The variant with the test hooks, which the tests below drive through the environment, and the
+// installed program, which has none.
+const QString kHookedProgram = QStringLiteral(MAILSIFT_HOOKED_PATH);
+const QString kInstalledProgram = QStringLiteral(MAILSIFT_PATH);
+
+// One run of a built program on the offscreen platform, with its standard error collected.
 class Program {
 public:
-    Program(const QString& dataHome, const QMap<QString, QString>& variables) {
+    Program(const QString& dataHome, const QMap<QString, QString>& variables,
+            const QString& path = kHookedProgram)
+        : path_(path) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environment.insert(u"XDG_DATA_HOME"_s, dataHome);
@@ -41,7 +48,7 @@ public:
     }
 
     bool start(const QStringList& arguments = {}) {
-        process.start(QStringLiteral(MAILSIFT_PATH), arguments);
+        process.start(path_, arguments);
         return process.waitForStarted(kStartTimeoutMs);
     }
     bool finish() {
@@ -55,6 +62,9 @@ public:
 
     QProcess process;
     QString errors;
+
+private:
+    QString path_;
 };
 
 QString dataFolderIn(const QString& dataHome) {
@@ -83,7 +93,11 @@ QStringList snapshot(const QString& folder) {
     return entries;
 }
 
+using Variables = QMap<QString, QString>;
+
 const QString kHolding = u"holding the data folder"_s;
+// Logged once the window is shown with the stored work in it, when the hooks of the hooked variant act.
+const QString kShowsStoredWork = u"the window shows the stored work"_s;
 
 } // namespace
 
@@ -99,6 +113,8 @@ private Q_SLOTS:
     void aSecondStartBringsTheFirstWindowForward();
     void aLockLeftByAKilledProcessIsTakenOver();
     void aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouched();
+    void theInstalledProgramIgnoresTheTestHooks_data();
+    void theInstalledProgramIgnoresTheTestHooks();
 
 private:
     QTemporaryDir dataHome() const {
@@ -239,6 +255,41 @@ void TstMailsiftProcess::aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouch
     QVERIFY(first.finish());
     QVERIFY2(first.process.exitStatus() == QProcess::NormalExit && first.process.exitCode() == 0,
              qPrintable(first.errors));
+}
+
+void TstMailsiftProcess::theInstalledProgramIgnoresTheTestHooks_data() {
+    QTest::addColumn<Variables>("variables");
+    QTest::newRow("typing, then closing")
+        << Variables{{u"COVENLY_TYPE_TEXT"_s, u"Typed by a hook"_s}, {u"COVENLY_CLOSE_AFTER_MS"_s, u"0"_s}};
+    // Ctrl+N would replace the stored draft with a new contract.
+    QTest::newRow("typing, then a shortcut") << Variables{{u"COVENLY_TYPE_TEXT"_s, u"Typed by a hook"_s},
+                                                          {u"COVENLY_PRESS_SHORTCUT"_s, u"Ctrl+N"_s}};
+    QTest::newRow("a shortcut alone") << Variables{{u"COVENLY_PRESS_SHORTCUT"_s, u"Ctrl+N"_s}};
+}
+
+void TstMailsiftProcess::theInstalledProgramIgnoresTheTestHooks() {
+    QFETCH(Variables, variables);
+    QTemporaryDir home = dataHome();
+    const QString folder = dataFolderIn(home.path());
+    QVERIFY(QDir().mkpath(folder));
+    const QString draftPath = folder + u"/draft.json"_s;
+    QFile draft(draftPath);
+    QVERIFY(draft.open(QIODevice::WriteOnly));
+    draft.write(R"({"agreementTitle":"As it was"})");
+    draft.close();
+    const QDateTime writtenAt = QFileInfo(draftPath).lastModified();
+
+    variables.insert(u"QT_LOGGING_RULES"_s, u"covenly.startup.debug=true"_s);
+    Program program(home.path(), variables, kInstalledProgram);
+    QVERIFY(program.start());
+    QTRY_VERIFY_WITH_TIMEOUT(program.errors.contains(kShowsStoredWork), kWaitMs);
+    program.signal(SIGTERM);
+    QVERIFY2(program.finish(), qPrintable(program.errors));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(readFile(draftPath), QByteArray(R"({"agreementTitle":"As it was"})"));
+    QCOMPARE(QFileInfo(draftPath).lastModified(), writtenAt);
+    QVERIFY2(!program.errors.contains(u"covenly.host.test"_s), qPrintable(program.errors));
 }
 
 QTEST_GUILESS_MAIN(TstMailsiftProcess)
