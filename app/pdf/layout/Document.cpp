@@ -207,7 +207,7 @@ void addOutline(cairo_surface_t* surface, const PageSection& section, const Page
             const QString& title = section.blocks[placed.block]->outlineTitle;
             if (title.isEmpty())
                 continue;
-            const QByteArray target = QByteArray("page=") + QByteArray::number(qulonglong(p + 1)) + " pos=[" +
+            const QByteArray target = QByteArray("page=") + QByteArray::number(qulonglong(p) + 1) + " pos=[" +
                                       QByteArray::number(section.format.margins.left, 'f', 3) + ' ' +
                                       QByteArray::number(section.format.margins.top + placed.y, 'f', 3) + ']';
             cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, title.toUtf8().constData(),
