@@ -8,13 +8,15 @@
 namespace covenly {
 namespace {
 
-constexpr const char* kHelp = "Usage: mailsift [--help | --version]\n"
+constexpr const char* kHelp = "Usage: mailsift [--verbose | --help | --version]\n"
                               "\n"
                               "Covenly: write agreements with your clients and export them as PDF.\n"
                               "Started without options, it opens the editor window. Your work is saved in\n"
                               "the data folder ~/.local/share/Brindle/Mailsift/covenly as you type.\n"
                               "\n"
                               "Options:\n"
+                              "  --verbose      also print the program's diagnostic messages on standard\n"
+                              "                 error (QT_LOGGING_RULES=\"covenly.*=true\" does the same)\n"
                               "  -h, --help     show this help and exit\n"
                               "  --version      show the version and exit\n"
                               "\n"

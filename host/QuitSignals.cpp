@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(lcQuitSignals, "covenly.host.signals", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcQuitSignals, "covenly.host.signals", QtWarningMsg)
 
 namespace covenly {
 

@@ -7,8 +7,9 @@
 #include <QLoggingCategory>
 #include <QThread>
 
-// Informational messages are on: tests and support read them to see the hand-over happen.
-Q_LOGGING_CATEGORY(lcInstance, "covenly.instance", QtInfoMsg)
+// The hand-over's informational messages are diagnostics, off unless the logging rules or --verbose turn
+// them on; the process tests do, to see it happen.
+Q_LOGGING_CATEGORY(lcInstance, "covenly.instance", QtWarningMsg)
 
 namespace covenly {
 namespace {

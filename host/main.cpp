@@ -1,11 +1,13 @@
 // The program mailsift: the process, its one window and the event loop. Everything inside the window is
 // the application library's, started through its entry point.
+#include "DisplayCheck.h"
 #include "HostArguments.h"
 #include "InformationRequest.h"
 #include "MainWindow.h"
 #include "ProcessTestHooks.h"
 #include "QuitSignals.h"
 #include "SingleInstance.h"
+#include "StartupLogging.h"
 
 #include "header/BrandBlock.h"
 #include "shell/Application.h"
@@ -125,6 +127,10 @@ int main(int argc, char** argv) {
     if (const auto answered = covenly::answerInformationRequest(argc, argv)) {
         return *answered;
     }
+    if (const auto refused = covenly::refuseStartWithoutDisplay(argc, argv)) {
+        return *refused;
+    }
+    covenly::setUpLogging(covenly::verboseRequested(argc, argv));
 #ifdef Q_OS_WIN
     covenly::InitializeMainThreadCom();
     // The arguments as Windows gave them, converted one by one; one that is not valid UTF-16 arrives as

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace covenly {
 
-Q_LOGGING_CATEGORY(lcLogo, "covenly.logo")
+Q_LOGGING_CATEGORY(lcLogo, "covenly.logo", QtWarningMsg)
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace covenly {
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcPdf, "covenly.pdf")
+Q_LOGGING_CATEGORY(lcPdf, "covenly.pdf", QtWarningMsg)
 
 QString writerIdentification() {
     return u"cairo "_s + QString::fromLatin1(cairo_version_string()) + u", Pango "_s +

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcPreview, "covenly.preview")
+Q_LOGGING_CATEGORY(lcPreview, "covenly.preview", QtWarningMsg)
 
 namespace covenly {
 namespace {

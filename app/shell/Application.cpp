@@ -20,7 +20,7 @@
 
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcShell, "covenly.shell")
+Q_LOGGING_CATEGORY(lcShell, "covenly.shell", QtWarningMsg)
 // Where a start has got to, as debug lines: off unless the logging rules turn them on.
 Q_LOGGING_CATEGORY(lcStartUp, "covenly.startup", QtInfoMsg)
 

@@ -7,7 +7,7 @@
 
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcState, "covenly.state")
+Q_LOGGING_CATEGORY(lcState, "covenly.state", QtWarningMsg)
 
 namespace covenly {
 

@@ -15,7 +15,7 @@
 #include <exception>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcExport, "covenly.export")
+Q_LOGGING_CATEGORY(lcExport, "covenly.export", QtWarningMsg)
 
 using namespace Qt::StringLiterals;
 

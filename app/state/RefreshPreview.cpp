@@ -6,7 +6,7 @@
 
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcPreviewState, "covenly.preview")
+Q_LOGGING_CATEGORY(lcPreviewState, "covenly.preview", QtWarningMsg)
 
 namespace covenly {
 

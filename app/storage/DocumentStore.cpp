@@ -15,7 +15,7 @@
 
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcStorage, "covenly.storage")
+Q_LOGGING_CATEGORY(lcStorage, "covenly.storage", QtWarningMsg)
 
 using namespace Qt::StringLiterals;
 

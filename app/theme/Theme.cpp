@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace covenly {
 
-Q_LOGGING_CATEGORY(lcTheme, "covenly.theme")
+Q_LOGGING_CATEGORY(lcTheme, "covenly.theme", QtWarningMsg)
 
 namespace {
 

@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace covenly {
 
-Q_LOGGING_CATEGORY(lcThemeWatcher, "covenly.theme")
+Q_LOGGING_CATEGORY(lcThemeWatcher, "covenly.theme", QtWarningMsg)
 
 namespace {
 

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 namespace {
 
-Q_LOGGING_CATEGORY(lcUpdate, "covenly.update")
+Q_LOGGING_CATEGORY(lcUpdate, "covenly.update", QtWarningMsg)
 
 using CheckResult = std::optional<QString>;
 

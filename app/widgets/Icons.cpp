@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace covenly {
 
-Q_LOGGING_CATEGORY(lcIcons, "covenly.widgets")
+Q_LOGGING_CATEGORY(lcIcons, "covenly.widgets", QtWarningMsg)
 
 namespace {
 

@@ -13,8 +13,8 @@ private Q_SLOTS:
     void answersWithoutAWindow_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("--help") << u"--help"_s << u"Usage: mailsift [--help | --version]"_s;
-        QTest::newRow("-h") << u"-h"_s << u"Usage: mailsift [--help | --version]"_s;
+        QTest::newRow("--help") << u"--help"_s << u"Usage: mailsift [--verbose | --help | --version]"_s;
+        QTest::newRow("-h") << u"-h"_s << u"Usage: mailsift [--verbose | --help | --version]"_s;
         QTest::newRow("--version") << u"--version"_s << u"mailsift (Covenly) " COVENLY_VERSION ""_s;
     }
     void answersWithoutAWindow() {

@@ -32,8 +32,15 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environment.insert(u"XDG_DATA_HOME"_s, dataHome);
+        // The hand-over's diagnostics, which the tests below wait for.
+        environment.insert(u"QT_LOGGING_RULES"_s, u"covenly.instance.info=true"_s);
+        // A null value removes the variable.
         for (auto it = variables.begin(); it != variables.end(); ++it) {
-            environment.insert(it.key(), it.value());
+            if (it.value().isNull()) {
+                environment.remove(it.key());
+            } else {
+                environment.insert(it.key(), it.value());
+            }
         }
         process.setProcessEnvironment(environment);
         QObject::connect(&process, &QProcess::readyReadStandardError,
