@@ -1,7 +1,10 @@
 // `mailsift --help` and `--version` answer on standard output and end without a window: run with no
-// display and no platform plugin that could open one, they must still succeed.
+// display and no platform plugin that could open one, they must still succeed. An ordinary start there
+// says in one line that there is no display.
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +37,40 @@ private Q_SLOTS:
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(output.startsWith(expected), qPrintable(output));
         QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    void aStartWithoutADisplaySaysSoInOneLine_data() {
+        QTest::addColumn<QString>("platform"); // null: QT_QPA_PLATFORM unset, the toolkit's default
+        QTest::newRow("default platform") << QString();
+        QTest::newRow("xcb") << u"xcb"_s;
+        QTest::newRow("wayland, else xcb") << u"wayland;xcb"_s;
+    }
+    void aStartWithoutADisplaySaysSoInOneLine() {
+        QFETCH(QString, platform);
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        if (!platform.isNull())
+            environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+        environment.insert(u"XDG_DATA_HOME"_s, dataHome.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(MAILSIFT_PATH), QStringList{});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(errors.startsWith(u"mailsift: no display"_s) && errors.count(u'\n') == 1 &&
+                     errors.endsWith(u'\n'),
+                 qPrintable(errors));
+        for (const QString& way : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM=offscreen"_s})
+            QVERIFY2(errors.contains(way), qPrintable(errors));
+        // Told before anything was opened: no data folder, no lock.
+        QVERIFY(QDir(dataHome.path()).isEmpty());
     }
 };
 

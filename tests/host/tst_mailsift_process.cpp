@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "update/LocalHttpServer.h"
+
 #include <csignal>
 #include <memory>
 
@@ -122,6 +124,8 @@ private Q_SLOTS:
     void aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouched();
     void theInstalledProgramIgnoresTheTestHooks_data();
     void theInstalledProgramIgnoresTheTestHooks();
+    void anOrdinaryStartPrintsNothing_data();
+    void anOrdinaryStartPrintsNothing();
 
 private:
     QTemporaryDir dataHome() const {
@@ -297,6 +301,49 @@ void TstMailsiftProcess::theInstalledProgramIgnoresTheTestHooks() {
     QCOMPARE(readFile(draftPath), QByteArray(R"({"agreementTitle":"As it was"})"));
     QCOMPARE(QFileInfo(draftPath).lastModified(), writtenAt);
     QVERIFY2(!program.errors.contains(u"covenly.host.test"_s), qPrintable(program.errors));
+}
+
+void TstMailsiftProcess::anOrdinaryStartPrintsNothing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::addColumn<QStringList>("printed"); // empty: nothing at all
+    QTest::newRow("ordinary") << QStringList{} << true << QStringList{};
+    // The toolkit falls back to a runtime folder of its own, and says so unless told otherwise.
+    QTest::newRow("no XDG_RUNTIME_DIR") << QStringList{} << false << QStringList{};
+    // The same start with its diagnostics on shows what the others keep quiet.
+    QTest::newRow("--verbose") << QStringList{u"--verbose"_s} << true
+                               << QStringList{kHolding, u"Update check gave nothing"_s};
+}
+
+void TstMailsiftProcess::anOrdinaryStartPrintsNothing() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, runtimeFolder);
+    QFETCH(QStringList, printed);
+    // Answers the update check with 404, so that the check ends here and the test knows when it ran.
+    covenly::test::LocalHttpServer downloads;
+    QVERIFY(downloads.start());
+    QTemporaryDir home = dataHome();
+    Variables variables{{u"QT_LOGGING_RULES"_s, QString()},
+                        {u"COVENLY_DOWNLOAD_BASE"_s, downloads.url(u"/downloads/"_s).toString()}};
+    if (!runtimeFolder) {
+        variables.insert(u"XDG_RUNTIME_DIR"_s, QString());
+        variables.insert(u"TMPDIR"_s, home.path());
+    }
+    Program program(home.path(), variables, kInstalledProgram);
+    QVERIFY(program.start(arguments));
+    // The update check goes out as the window is built, after the lock is taken and the language read
+    // from the keyring: by then every line a start used to print but the check's own is written.
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.totalRequests() > 0, kWaitMs);
+    for (const QString& line : printed) {
+        QTRY_VERIFY2_WITH_TIMEOUT(program.errors.contains(line), qPrintable(program.errors), kWaitMs);
+    }
+    program.signal(SIGTERM);
+    QVERIFY2(program.finish(), qPrintable(program.errors));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    if (printed.isEmpty()) {
+        QCOMPARE(program.errors, QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstMailsiftProcess)
