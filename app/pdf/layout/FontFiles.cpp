@@ -64,7 +64,7 @@ void makeFolder(const QString& folder) {
 
 // A folder of this process alone, for a user whose cache folder cannot be made (a service account whose
 // home is missing or read-only): only the user may enter it, and it is removed when the process ends.
-// The fonts are then written again on every run, which costs a few milliseconds.
+// The fonts are then written and scanned again on every run, about a tenth of a second more.
 QString privateCacheBase() {
     // The temporary folder's path is empty when TMPDIR names a folder that is not there; the folder is
     // then looked for where TMPDIR says, never at the root.
