@@ -47,7 +47,7 @@ BatchProgress::~BatchProgress() {
         writeError(u"\n"_s);
 }
 
-void BatchProgress::failed(const QString& message) {
+void BatchProgress::report(const QString& message) {
     std::lock_guard lock(mutex_);
     clearLineLocked();
     writeError(message + u'\n');

@@ -7,14 +7,14 @@
 
 namespace covenly::cli {
 
-// Reports a batch on standard error: every failure as its own line, and, when standard error is a
-// terminal, one progress line redrawn in place ("12/40 done, 1 failed"). Safe to call from any thread.
+// Reports a batch on standard error: every failure and note as its own line, and, when standard error is
+// a terminal, one progress line redrawn in place ("12/40 done, 1 failed"). Safe to call from any thread.
 class BatchProgress {
 public:
     BatchProgress(int total, bool showProgressLine);
     ~BatchProgress();
 
-    void failed(const QString& message);
+    void report(const QString& message);
     void finishedOne(bool failed);
 
 private:

@@ -65,9 +65,11 @@ Document documentOf(const Invocation& inv) {
     return inv.command == Command::ReviewLog ? Document::ReviewLog : Document::Agreement;
 }
 
-// Reads and checks one input: the record, or why it gives no document.
-std::variant<ContractRecord, Failure> acceptedContract(const Invocation& inv, const QString& input) {
-    std::variant<ContractRecord, Failure> read = readContract(input);
+// Reads and checks one input: the record, or why it gives no document. What the record leaves out of the
+// input is added to `leftOut`.
+std::variant<ContractRecord, Failure> acceptedContract(const Invocation& inv, const QString& input,
+                                                       QStringList& leftOut) {
+    std::variant<ContractRecord, Failure> read = readContract(input, &leftOut);
     if (const auto* record = std::get_if<ContractRecord>(&read))
         if (std::optional<Failure> refused = refusal(*record, documentOf(inv), inv.draft, input))
             return *refused;
@@ -98,12 +100,14 @@ int runBatch(const Invocation& inv) {
     keepFreedMemoryForReuse();
     std::vector<std::optional<Failure>> early(count); // inputs refused before any building
     std::vector<QString> wanted(count);
+    std::vector<QStringList> leftOut(count); // what each input has beyond the record's limits
 
     // The names come first, in the order of the inputs, so a batch names its outputs the same way however
     // its threads are scheduled.
     if (inv.nameFromNumber) {
         forEachInParallel(count, workers, [&](size_t i) {
-            std::variant<ContractRecord, Failure> accepted = acceptedContract(inv, inv.inputs[qsizetype(i)]);
+            std::variant<ContractRecord, Failure> accepted =
+                acceptedContract(inv, inv.inputs[qsizetype(i)], leftOut[i]);
             if (const auto* failure = std::get_if<Failure>(&accepted))
                 early[i] = *failure;
             else
@@ -124,7 +128,7 @@ int runBatch(const Invocation& inv) {
         BatchProgress progress(int(count), standardErrorIsTerminal());
         auto finished = [&](const std::optional<Failure>& failure) {
             if (failure) {
-                progress.failed(failure->message);
+                progress.report(failure->message);
                 int seen = worst.load();
                 while (seen < failure->code && !worst.compare_exchange_weak(seen, failure->code)) {
                 }
@@ -139,25 +143,29 @@ int runBatch(const Invocation& inv) {
         forEachInParallel(count, workers, [&](size_t i) {
             const QString& input = inv.inputs[qsizetype(i)];
             std::optional<Failure> failure = early[i];
-            if (!failure) {
-                std::variant<ContractRecord, Failure> accepted = acceptedContract(inv, input);
-                if (auto* refused = std::get_if<Failure>(&accepted)) {
-                    failure = std::move(*refused);
+            if (!failure)
+                leftOut[i].clear(); // read again here
+            std::variant<ContractRecord, Failure> accepted =
+                failure ? std::variant<ContractRecord, Failure>(*failure)
+                        : acceptedContract(inv, input, leftOut[i]);
+            for (const QString& message : leftOut[i])
+                progress.report(message);
+            if (auto* refused = std::get_if<Failure>(&accepted)) {
+                failure = std::move(*refused);
+            } else {
+                std::variant<QByteArray, Failure> pdf =
+                    buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
+                if (auto* notBuilt = std::get_if<Failure>(&pdf)) {
+                    failure = std::move(*notBuilt);
                 } else {
-                    std::variant<QByteArray, Failure> pdf =
-                        buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
-                    if (auto* notBuilt = std::get_if<Failure>(&pdf)) {
-                        failure = std::move(*notBuilt);
+                    std::variant<StagedUserFile, QString> staged =
+                        stageUserFile(targets[i], std::get<QByteArray>(pdf));
+                    if (auto* reason = std::get_if<QString>(&staged)) {
+                        failure = Failure{CannotWrite,
+                                          u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};
                     } else {
-                        std::variant<StagedUserFile, QString> staged =
-                            stageUserFile(targets[i], std::get<QByteArray>(pdf));
-                        if (auto* reason = std::get_if<QString>(&staged)) {
-                            failure = Failure{CannotWrite,
-                                              u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};
-                        } else {
-                            commits.add(i, std::get<StagedUserFile>(std::move(staged)));
-                            return; // reported once it is in place
-                        }
+                        commits.add(i, std::get<StagedUserFile>(std::move(staged)));
+                        return; // reported once it is in place
                     }
                 }
             }

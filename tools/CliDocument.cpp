@@ -3,6 +3,7 @@
 #include "CliFiles.h"
 
 #include "model/ContractJson.h"
+#include "model/ReaderLimits.h"
 #include "model/Validation.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/FileNames.h"
@@ -17,7 +18,17 @@ namespace covenly::cli {
 
 using namespace Qt::StringLiterals;
 
-std::variant<ContractRecord, Failure> readContract(const QString& input) {
+namespace {
+
+void printError(const QString& line) {
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+std::variant<ContractRecord, Failure> readContract(const QString& input, QStringList* leftOut) {
     const ReadResult read = readInput(input);
     if (!read.bytes)
         return Failure{BadInput, u"covenly: cannot read "_s + displayName(input) + u": "_s + read.reason};
@@ -27,6 +38,13 @@ std::variant<ContractRecord, Failure> readContract(const QString& input) {
                                      u" is not JSON (or not valid UTF-8, or nested too deeply)"_s};
     if (!json->is_object())
         return Failure{BadInput, u"covenly: "_s + displayName(input) + u" is not a JSON object"_s};
+    for (const QString& overLimit : contentOverLimits(*json)) {
+        const QString message = u"covenly: "_s + displayName(input) + u": "_s + overLimit;
+        if (leftOut != nullptr)
+            leftOut->append(message);
+        else
+            printError(message);
+    }
     return fromJson(*json);
 }
 
@@ -75,9 +93,7 @@ std::optional<Failure> writeDocument(const QString& output, const QByteArray& by
 }
 
 int reportFailure(const Failure& failure) {
-    const QByteArray bytes = (failure.message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    printError(failure.message);
     return failure.code;
 }
 

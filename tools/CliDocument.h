@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -22,8 +23,10 @@ struct Failure {
 
 enum class Document { Agreement, ReviewLog };
 
-// Reads and parses the input. Thread-safe.
-std::variant<ContractRecord, Failure> readContract(const QString& input);
+// Reads and parses the input. Thread-safe. Each part of the input that the record does not keep because
+// it is over a limit gives a message ("covenly: c.json: 80 sections: only the first 40 are kept"), added
+// to `leftOut`, or printed on standard error at once when there is no list.
+std::variant<ContractRecord, Failure> readContract(const QString& input, QStringList* leftOut = nullptr);
 
 // The check that may refuse the document: validation for the agreement (skipped for a draft), feedback
 // for the review log. `input` names the file in the message. Thread-safe.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -58,6 +59,34 @@ std::optional<ToolRun> runAsServiceAccount(const QStringList& args, const QStrin
                    process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 #endif
+
+// The valid fixture with `sections` sections, `feedback` feedback items, `versions` versions with their
+// data plus `versionsWithoutData` without, and a logo of `logo` Base64 characters; lists are left as
+// they are where the count is -1. Three numbers stand among the sections, which the reader skips.
+QJsonObject contractWithLists(int sections, int feedback, int versions, int versionsWithoutData, int logo) {
+    QJsonObject object = QJsonDocument::fromJson(fileBytes(fixture(u"valid-contract.json"_s))).object();
+    if (sections >= 0) {
+        QJsonArray clauses{1, 2, 3};
+        for (int i = 0; i < sections; ++i)
+            clauses.append(QJsonObject{{u"title"_s, u"Heading %1"_s.arg(i)}, {u"body"_s, u"Text"_s}});
+        object[u"clauses"_s] = clauses;
+    }
+    if (feedback >= 0) {
+        QJsonArray items;
+        for (int i = 0; i < feedback; ++i)
+            items.append(QJsonObject{{u"text"_s, u"Ask %1"_s.arg(i)}, {u"status"_s, u"Open"_s}});
+        object[u"feedback"_s] = items;
+    }
+    QJsonArray saved;
+    for (int i = 0; i < versionsWithoutData; ++i)
+        saved.append(QJsonObject{{u"label"_s, u"Lost"_s}});
+    for (int i = 0; i < versions; ++i)
+        saved.append(QJsonObject{{u"label"_s, u"Version %1"_s.arg(i + 1)}, {u"data"_s, QJsonObject{}}});
+    object[u"versions"_s] = saved;
+    if (logo >= 0)
+        object[u"logo"_s] = QString(logo, u'A');
+    return object;
+}
 
 } // namespace
 
@@ -228,6 +257,69 @@ private Q_SLOTS:
         QCOMPARE(run.code, 1);
         QCOMPARE(run.outText(), u"Add Party B / client name.\n"_s);
         QCOMPARE(run.err, QString());
+    }
+
+    void inputOverTheLimitsIsNamedOnStandardError_data() {
+        QTest::addColumn<QString>("command");  // "check", "pdf", "review-log" or "batch" (pdf -d)
+        QTest::addColumn<QList<int>>("lists"); // sections, feedback, versions (+ without data), logo
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("told"); // after "covenly: <input>: "
+        QTest::newRow("at every limit")
+            << u"check"_s << QList<int>{40, 60, 20, 5, 307200} << true << 0 << QStringList{};
+        QTest::newRow("80 sections") << u"check"_s << QList<int>{80, -1, 0, 0, -1} << true << 0
+                                     << QStringList{u"80 sections: only the first 40 are kept"_s};
+        QTest::newRow("refused, told both") << u"check"_s << QList<int>{41, -1, 0, 0, -1} << false << 1
+                                            << QStringList{u"41 sections: only the first 40 are kept"_s};
+        QTest::newRow("versions without data do not count")
+            << u"pdf"_s << QList<int>{-1, -1, 21, 30, -1} << true << 0
+            << QStringList{u"21 versions: only the first 20 are kept"_s};
+        QTest::newRow("everything over")
+            << u"review-log"_s << QList<int>{45, 61, 25, 0, 307204} << true << 0
+            << QStringList{u"45 sections: only the first 40 are kept"_s,
+                           u"61 feedback items: only the first 60 are kept"_s,
+                           u"25 versions: only the first 20 are kept"_s,
+                           u"a logo of 307204 characters: longer than the 307200 kept, so it is left out"_s};
+        QTest::newRow("refused pdf") << u"pdf"_s << QList<int>{-1, 70, 0, 0, -1} << false << 1
+                                     << QStringList{u"70 feedback items: only the first 60 are kept"_s};
+        QTest::newRow("batch") << u"batch"_s << QList<int>{-1, -1, 22, 0, -1} << true << 0
+                               << QStringList{u"22 versions: only the first 20 are kept"_s};
+        QTest::newRow("batch, refused while named")
+            << u"batch"_s << QList<int>{50, -1, 0, 0, -1} << false << 1
+            << QStringList{u"50 sections: only the first 40 are kept"_s};
+    }
+
+    void inputOverTheLimitsIsNamedOnStandardError() {
+        QFETCH(QString, command);
+        QFETCH(QList<int>, lists);
+        QFETCH(bool, valid);
+        QFETCH(int, code);
+        QFETCH(QStringList, told);
+        QTemporaryDir work;
+        const QString input = work.filePath(u"c.json"_s);
+        QJsonObject contract = contractWithLists(lists[0], lists[1], lists[2], lists[3], lists[4]);
+        if (!valid)
+            contract[u"partyBName"_s] = QString();
+        QVERIFY(writeBytes(input, QJsonDocument(contract).toJson(QJsonDocument::Compact)));
+        QStringList args{command, input, u"-o"_s, work.filePath(u"c.pdf"_s)};
+        if (command == u"check"_s)
+            args = QStringList{command, input};
+        else if (command == u"batch"_s) // the other input is within every limit and says nothing
+            args = QStringList{u"pdf"_s, u"--name-from-number"_s, fixture(u"valid-contract.json"_s), input,
+                               u"-d"_s,  work.filePath(u"out"_s)};
+        const ToolRun run = runTool(args);
+        QCOMPARE(run.code, code);
+        QStringList expected;
+        for (const QString& line : told)
+            expected << u"covenly: "_s + input + u": "_s + line;
+        QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        if (!valid && command != u"check"_s) // the refusal follows the notes
+            QVERIFY2(!lines.isEmpty() && lines.takeLast().contains(u"refused"_s), qPrintable(run.err));
+        QCOMPARE(lines, expected);
+        if (command == u"check"_s)
+            QCOMPARE(run.outText(), valid ? QString() : u"Add Party B / client name.\n"_s);
+        else if (valid && command != u"batch"_s)
+            QVERIFY(isWholePdf(fileBytes(work.filePath(u"c.pdf"_s))));
     }
 
     void refusedContractWritesNothingAndKeepsExistingFile() {
