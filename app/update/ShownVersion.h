@@ -7,11 +7,9 @@ namespace covenly {
 // Longest version text the update dialog shows, in characters, the ellipsis included.
 inline constexpr int kMaxShownVersionLength = 32;
 
-// The server's version text as the program's own sentence may show it: control and format characters
-// (Unicode categories Cc and Cf: line breaks, direction overrides, zero-width marks) are removed, so the
-// text cannot reorder or hide the words around it, and a text longer than kMaxShownVersionLength
-// characters is cut to that length with its last character an ellipsis. Characters are code points; a
-// surrogate pair is never split.
+// The published version as the update dialog shows it: a version (the check lets nothing else through)
+// longer than kMaxShownVersionLength characters, which only a long build part makes, is cut to that
+// length with its last character an ellipsis, so it cannot stretch the dialog.
 QString shownVersionText(const QString& published);
 
 } // namespace covenly

@@ -113,8 +113,8 @@ QDialog* UpdateBadge::openDialog() {
     setTextRole(title, TextRole::Title);
     layout->addWidget(title);
 
-    // The version is the server's text: shown as plain text, never interpreted as markup, and without the
-    // characters that could reorder or hide the sentence around it.
+    // The version is the server's text, checked to be a version: still shown as plain text, never
+    // interpreted as markup.
     auto* message = new QLabel(
         uiText(
             u"Version {v} is ready (you have {cur}). Download and install it over this one; your records stay as they are."_s,

@@ -78,6 +78,12 @@ CheckResult publishedNewer(const QByteArray& body) {
         qCInfo(lcUpdate) << "Update check gave nothing: the version file is not UTF-8 text";
         return std::nullopt;
     }
+    // The text goes into the program's own sentence, so only a version may: anything else (words, markup,
+    // characters that reorder or hide the text) is a malformed answer like any other.
+    if (!isVersionText(text)) {
+        qCInfo(lcUpdate) << "Update check gave nothing: the version file does not hold a version";
+        return std::nullopt;
+    }
     if (!isNewerVersion(text, runningVersion())) {
         return std::nullopt;
     }

@@ -82,4 +82,10 @@ bool isNewerVersion(const QString& published, const QString& running) {
     return false;
 }
 
+bool isVersionText(const QString& text) {
+    static const QRegularExpression version(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+)*(\\+[0-9A-Za-z.-]+)?")));
+    return version.match(text).hasMatch();
+}
+
 } // namespace covenly

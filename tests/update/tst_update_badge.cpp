@@ -118,27 +118,35 @@ private Q_SLOTS:
         QCOMPARE(server_.requestCount(u"/downloads/"_s + slug + u".version"_s), 1);
     }
 
-    // The server's text sits inside the program's own sentence: nothing in it may reorder, hide or
-    // stretch that sentence.
-    void serverTextShownWithoutControlOrFormatCharacters_data() {
+    // The server's text sits inside the program's own sentence: only a version may, so nothing can
+    // reorder, hide or stretch that sentence. Anything else shows no badge at all.
+    void onlyAVersionIsShown_data() {
         QTest::addColumn<QString>("body");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("right-to-left override") << u"1.1.0+\u202eexe.ngis"_s << u"1.1.0+exe.ngis"_s;
-        QTest::newRow("controls inside") << u"1.1.0+a\tb\u0007c\u0085d"_s << u"1.1.0+abcd"_s;
-        QTest::newRow("invisible format marks")
-            << u"1.1.0+\u200bx\u00ady\u2066z\u2069\ufeff"_s << u"1.1.0+xyz"_s;
+        QTest::addColumn<QString>("shown"); // empty: no badge
+        QTest::newRow("format characters fusing two numbers")
+            << u"9.0\u202e1.0\u2066 evil \a\x1b[31m <b>bold</b>"_s << QString();
+        QTest::newRow("right-to-left override in the build") << u"1.1.0+\u202eexe.ngis"_s << QString();
+        QTest::newRow("invisible mark") << u"1.1.0+\u200bx"_s << QString();
+        QTest::newRow("markup") << u"1.1.0 <b>bold</b>"_s << QString();
+        QTest::newRow("build") << u"\t1.1.0+rc-2.x\r\n"_s << u"1.1.0+rc-2.x"_s;
         QTest::newRow("32 characters kept")
             << u"1.1.0+"_s + QString(26, u'a') << u"1.1.0+"_s + QString(26, u'a');
         QTest::newRow("33 characters cut")
             << u"1.1.0+"_s + QString(27, u'a') << u"1.1.0+"_s + QString(25, u'a') + u"\u2026"_s;
-        QTest::newRow("cut counts characters, not halves of one")
-            << u"1.1.0+"_s + QString(24, u'a') + u"\U0001F600bbb"_s
-            << u"1.1.0+"_s + QString(24, u'a') + u"\U0001F600\u2026"_s;
     }
-    void serverTextShownWithoutControlOrFormatCharacters() {
+    void onlyAVersionIsShown() {
         QFETCH(QString, body);
         QFETCH(QString, shown);
-        UpdateBadge* badge = addBadge(serveVersion(body.toUtf8()));
+        const QString slug = serveVersion(body.toUtf8());
+        UpdateBadge* badge = addBadge(slug);
+        if (shown.isEmpty()) {
+            QFuture<std::optional<QString>> check = checkForUpdate(slug);
+            QTRY_VERIFY(check.isFinished());
+            QCoreApplication::processEvents(); // the badge hears of the check through the event queue
+            QVERIFY(badge->isHidden());
+            QVERIFY(!badge->publishedVersion());
+            return;
+        }
         QTRY_VERIFY(badge->isVisible());
         QPointer<QDialog> dialog = badge->openDialog();
         QVERIFY(dialog);

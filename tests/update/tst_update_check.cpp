@@ -179,6 +179,21 @@ private Q_SLOTS:
         QTest::newRow("redirect to 200")
             << CannedResponse::redirect("/downloads/moved.version") << u"1.0.6"_s;
         QTest::newRow("not UTF-8") << CannedResponse::text("1.0.5\xff") << none;
+        // Only a version may reach the dialog's sentence; any other text is a malformed answer.
+        QTest::newRow("build of letters, digits, dots and hyphens")
+            << CannedResponse::text("1.0.5+rc-1.A7") << u"1.0.5+rc-1.A7"_s;
+        QTest::newRow("format characters fusing two numbers")
+            << CannedResponse::text(u"9.0\u202e1.0\u2066 evil \a\x1b[31m <b>bold</b>"_s.toUtf8()) << none;
+        QTest::newRow("zero-width space inside") << CannedResponse::text(u"1.0\u200b.5"_s.toUtf8()) << none;
+        QTest::newRow("words after it") << CannedResponse::text("1.0.5 beta") << none;
+        QTest::newRow("markup around it") << CannedResponse::text("<b>1.0.5</b>") << none;
+        QTest::newRow("a leading v") << CannedResponse::text("v1.0.5") << none;
+        QTest::newRow("two lines") << CannedResponse::text("1.0.5\n1.0.6") << none;
+        QTest::newRow("empty build") << CannedResponse::text("1.0.5+") << none;
+        QTest::newRow("build with an underscore") << CannedResponse::text("1.0.5+a_b") << none;
+        QTest::newRow("trailing dot") << CannedResponse::text("1.0.5.") << none;
+        QTest::newRow("empty part") << CannedResponse::text("1..5") << none;
+        QTest::newRow("digits of another script") << CannedResponse::text(u"\uff12.0.0"_s.toUtf8()) << none;
         QTest::newRow("at the limit")
             << CannedResponse::text("1.0.5" + QByteArray(4096 - 5, ' ')) << u"1.0.5"_s;
         QTest::newRow("over the limit") << CannedResponse::text("1.0.5" + QByteArray(4097 - 5, ' ')) << none;
