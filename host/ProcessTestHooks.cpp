@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcTestHooks, "covenly.host.test", QtInfoMsg)
@@ -23,11 +24,17 @@ namespace {
 constexpr const char* kCloseAfterVariable = "COVENLY_CLOSE_AFTER_MS";
 constexpr const char* kTypeTextVariable = "COVENLY_TYPE_TEXT";
 constexpr const char* kPressShortcutVariable = "COVENLY_PRESS_SHORTCUT";
+constexpr const char* kTypeIntervalVariable = "COVENLY_TYPE_INTERVAL_MS";
+
+// A whole number of milliseconds from the environment, when it holds one.
+std::optional<int> millisecondsFrom(const char* variable) {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && ms >= 0 ? std::optional<int>(ms) : std::nullopt;
+}
 
 std::optional<int> closeAfterMs() {
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue(kCloseAfterVariable, &ok);
-    return ok && ms >= 0 ? std::optional<int>(ms) : std::nullopt;
+    return millisecondsFrom(kCloseAfterVariable);
 }
 
 // The first text field in the window's focus order that takes typing.
@@ -50,20 +57,46 @@ int keyFor(QChar character) {
     return Qt::Key_unknown;
 }
 
-void typeInto(QWidget& window, const QString& text) {
+void sendKey(QLineEdit& field, QChar character) {
+    QKeyEvent press(QEvent::KeyPress, keyFor(character), Qt::NoModifier, QString(character));
+    QApplication::sendEvent(&field, &press);
+    QKeyEvent release(QEvent::KeyRelease, keyFor(character), Qt::NoModifier, QString(character));
+    QApplication::sendEvent(&field, &release);
+}
+
+// Types `text` into the window's first text field, all at once or, with `intervalMs`, one key per
+// interval from the event loop, as a steady typist would; then runs `then`.
+void typeInto(QWidget& window, const QString& text, std::optional<int> intervalMs,
+              const std::function<void()>& then) {
     QLineEdit* field = firstTextField(window);
     if (field == nullptr) {
         qCWarning(lcTestHooks) << "no text field to type into";
         return;
     }
     field->setFocus(Qt::OtherFocusReason);
-    for (QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, keyFor(character), Qt::NoModifier, QString(character));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, keyFor(character), Qt::NoModifier, QString(character));
-        QApplication::sendEvent(field, &release);
+    if (!intervalMs) {
+        for (QChar character : text) {
+            sendKey(*field, character);
+        }
+        qCInfo(lcTestHooks) << "typed";
+        then();
+        return;
     }
-    qCInfo(lcTestHooks) << "typed";
+    auto* pacer = new QTimer(field);
+    pacer->setTimerType(Qt::PreciseTimer);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(pacer, &QTimer::timeout, field, [field, pacer, sent, text, then] {
+        sendKey(*field, text.at(*sent));
+        ++*sent;
+        qCInfo(lcTestHooks).noquote() << QStringLiteral("key %1 of %2 sent").arg(*sent).arg(text.size());
+        if (*sent == text.size()) {
+            pacer->stop();
+            pacer->deleteLater();
+            qCInfo(lcTestHooks) << "typed";
+            then();
+        }
+    });
+    pacer->start(*intervalMs);
 }
 
 void closeLater(QWidget& widget, int ms) {
@@ -107,10 +140,14 @@ void armWindowTestHooks(MainWindow& window) {
     // the stored draft. The window usually gets the root with the stored work already in it.
     AppState& state = root->state();
     QPointer<MainWindow> target(&window);
-    const auto typeSoon = [target, text, closeAfter, shortcut] {
-        QTimer::singleShot(0, target, [target, text, closeAfter, shortcut] {
-            typeInto(*target, text);
-            finishLater(*target, closeAfter, shortcut);
+    const std::optional<int> interval = millisecondsFrom(kTypeIntervalVariable);
+    const auto typeSoon = [target, text, interval, closeAfter, shortcut] {
+        QTimer::singleShot(0, target, [target, text, interval, closeAfter, shortcut] {
+            typeInto(*target, text, interval, [target, closeAfter, shortcut] {
+                if (target) {
+                    finishLater(*target, closeAfter, shortcut);
+                }
+            });
         });
     };
     if (state.revision != 0) {

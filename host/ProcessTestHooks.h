@@ -16,6 +16,9 @@ class MainWindow;
 // of the window, one key event per character through the field's own key handling, as a keyboard
 // would; then "typed" is logged in the category covenly.host.test.
 //
+// COVENLY_TYPE_INTERVAL_MS: the text of COVENLY_TYPE_TEXT is typed one key every this many milliseconds
+// instead of all at once, each key logged as "key N of M sent" as it goes.
+//
 // COVENLY_PRESS_SHORTCUT: once the window is shown, or just after the typing when COVENLY_TYPE_TEXT is
 // set, the window's shortcut for these keys (as QKeySequence writes them, "Ctrl+Q") is activated, as a
 // key press would; "pressing" and the keys are logged. It takes the place of COVENLY_CLOSE_AFTER_MS.

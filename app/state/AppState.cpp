@@ -25,7 +25,7 @@ AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoad
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
-    autosaveTimer.setInterval(350);
+    autosaveTimer.setInterval(kAutosavePauseMs);
     previewTimer.setInterval(400);
     connect(&autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
     connect(&previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });

@@ -8,6 +8,7 @@
 #include "storage/SavedContractEntry.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -50,8 +51,12 @@ public:
     int revision = 0;
     std::optional<QByteArray> previewPdf;
 
-    QTimer autosaveTimer; // single shot, 350 ms: saveDraft
-    QTimer previewTimer;  // single shot, 400 ms: refreshPreview
+    // Single shot: saveDraft once typing pauses for kAutosavePauseMs, and at the latest kAutosaveMaxDelayMs
+    // after the first edit it has waited for, so steady typing is written while it goes on.
+    QTimer autosaveTimer;
+    QTimer previewTimer; // single shot, 400 ms: refreshPreview
+    static constexpr int kAutosavePauseMs = 350;
+    static constexpr int kAutosaveMaxDelayMs = 2000;
 
     // --- listeners -----------------------------------------------------------------------------------
     // Listeners run in registration order; one that throws is logged and the rest still run.
@@ -149,6 +154,8 @@ private:
     quint64 previewGeneration_ = 0;
     // The latest draft write with its report, so quitting can wait for it.
     QFuture<void> draftWrite_;
+    // When the waiting autosave must run however the typing goes on; set by the first edit it waits for.
+    QDeadlineTimer autosaveDeadline_;
 };
 
 // Registers a listener for the lifetime of this object.

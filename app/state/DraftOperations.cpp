@@ -5,6 +5,8 @@
 #include "storage/DocumentStoreLog.h"
 #include "text/UiText.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace covenly {
@@ -13,8 +15,13 @@ void AppState::scheduleSave() {
     problemMessage.reset();
     statusMessage = uiText(u"Saving…"_s);
     notify();
-    // A burst of edits saves and previews once, after the last of them.
-    autosaveTimer.start();
+    // A burst of edits saves and previews once, after the last of them; a burst that goes on is saved
+    // every kAutosaveMaxDelayMs all the same, so the disk never falls far behind the screen.
+    if (!autosaveTimer.isActive()) {
+        autosaveDeadline_ = QDeadlineTimer(kAutosaveMaxDelayMs, Qt::PreciseTimer);
+    }
+    autosaveTimer.start(
+        static_cast<int>(std::min<qint64>(kAutosavePauseMs, autosaveDeadline_.remainingTime())));
     previewTimer.start();
 }
 

@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -119,6 +121,7 @@ private Q_SLOTS:
     void closingTheWindowEndsWithZero();
     void theLastEditIsWrittenBeforeTheProcessEnds_data();
     void theLastEditIsWrittenBeforeTheProcessEnds();
+    void steadyTypingIsWrittenWhileItGoesOn();
     void aSecondStartBringsTheFirstWindowForward();
     void aLockLeftByAKilledProcessIsTakenOver();
     void aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouched();
@@ -195,6 +198,37 @@ void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds() {
 
     const QByteArray draft = readFile(dataFolderIn(home.path()) + u"/draft.json"_s);
     QVERIFY2(draft.contains(typed.toUtf8()), draft.constData());
+}
+
+// Keys every 150 ms never leave the 350 ms pause the autosave waits for; killed after 7 s of them, the
+// program has still written all but about the last 2 s.
+void TstMailsiftProcess::steadyTypingIsWrittenWhileItGoesOn() {
+    constexpr int kIntervalMs = 150;
+    constexpr int kKeysBeforeKill = 7000 / kIntervalMs;
+    // The keys of the last 2 s, and of 1 s more for the write itself on a busy machine.
+    constexpr int kKeysMayBeLost = 3000 / kIntervalMs;
+    QTemporaryDir home = dataHome();
+    // More than is typed before the kill, so the typing never stops (and the pause never comes).
+    QString typed;
+    for (int i = 0; typed.size() < 2 * kKeysBeforeKill; ++i) {
+        typed += QChar(u'a' + i % 26);
+    }
+    Program program(home.path(), {{u"COVENLY_TYPE_TEXT"_s, typed},
+                                  {u"COVENLY_TYPE_INTERVAL_MS"_s, QString::number(kIntervalMs)}});
+    QVERIFY(program.start());
+    const QString killAt = u"key %1 of %2 sent"_s.arg(kKeysBeforeKill).arg(typed.size());
+    QTRY_VERIFY_WITH_TIMEOUT(program.errors.contains(killAt), kWaitMs);
+    program.signal(SIGKILL);
+    QVERIFY(program.finish());
+
+    // The title holds the first keys, whole, as the last write found them.
+    const QJsonObject draft =
+        QJsonDocument::fromJson(readFile(dataFolderIn(home.path()) + u"/draft.json"_s)).object();
+    const QString title = draft.value(u"agreementTitle"_s).toString();
+    QVERIFY2(typed.startsWith(title), qPrintable(title));
+    const qsizetype kept = title.size();
+    QVERIFY2(kept >= kKeysBeforeKill - kKeysMayBeLost,
+             qPrintable(u"%1 of the first %2 keys were written"_s.arg(kept).arg(kKeysBeforeKill)));
 }
 
 void TstMailsiftProcess::aSecondStartBringsTheFirstWindowForward() {

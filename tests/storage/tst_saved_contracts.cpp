@@ -53,6 +53,7 @@ private Q_SLOTS:
     void cleanup() { state.reset(); }
 
     void burstOfEditsSavesOnce();
+    void steadyEditsAreSavedAsTheyGoOn();
     void restructuringRaisesRevision();
     void savingTwiceKeepsOneEntry();
     void sixteenthContractDropsOldest();
@@ -87,7 +88,7 @@ void TestSavedContracts::burstOfEditsSavesOnce() {
         // The next edit comes 100 ms later by the timer's own clock; the timer fires only from the event
         // loop, so it cannot fire between this check and the edit.
         QTRY_VERIFY(!state->autosaveTimer.isActive() || state->autosaveTimer.remainingTime() <= 250);
-        // Each edit restarts the timer, so nothing is written while edits keep coming.
+        // Each edit restarts the pause, so nothing is written while edits keep coming (for up to 2 s).
         QVERIFY2(state->autosaveTimer.isActive(), "the pause ran out between two edits");
         QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
         QCOMPARE(state->statusMessage, kSaving);
@@ -105,6 +106,43 @@ void TestSavedContracts::burstOfEditsSavesOnce() {
     QCOMPARE(ops->documentWrites.load(), 1);
     // Ten "Saving…", the save, the one preview.
     QCOMPARE(recorder.notifications, 12);
+}
+
+// Edits that never pause for 350 ms are written all the same, at the latest 2 s after the first edit the
+// disk lacks; the next edit then waits for a pause of its own.
+void TestSavedContracts::steadyEditsAreSavedAsTheyGoOn() {
+    QString lastTitle = u"Steady 0"_s;
+    state->currentContract.agreementTitle = lastTitle;
+    state->scheduleSave();
+    // Started after the first edit, so the deadline it set is no later than 2 s by this clock.
+    QElapsedTimer sinceFirstEdit;
+    sinceFirstEdit.start();
+    QElapsedTimer sinceLastEdit;
+    sinceLastEdit.start();
+    for (int i = 1;; ++i) {
+        // The next edit 100 ms later, well inside the pause, unless the save has started meanwhile.
+        QTRY_VERIFY(!state->autosaveTimer.isActive() || sinceLastEdit.elapsed() >= 100);
+        if (!state->autosaveTimer.isActive()) {
+            break;
+        }
+        lastTitle = u"Steady %1"_s.arg(i);
+        state->currentContract.agreementTitle = lastTitle;
+        state->scheduleSave();
+        sinceLastEdit.start();
+        // The pause restarts with every edit, but never reaches past the deadline of the first one.
+        const qint64 untilDeadline =
+            std::max<qint64>(0, AppState::kAutosaveMaxDelayMs - sinceFirstEdit.elapsed());
+        QVERIFY2(state->autosaveTimer.remainingTime() <= untilDeadline + 1,
+                 qPrintable(u"edit %1 postponed the save past the deadline"_s.arg(i)));
+    }
+    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(ops->documentWrites.load(), 1);
+    QCOMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, lastTitle);
+
+    state->currentContract.agreementTitle = u"After the save"_s;
+    state->scheduleSave();
+    QVERIFY(state->autosaveTimer.remainingTime() > AppState::kAutosavePauseMs - 50);
+    QTRY_COMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, u"After the save"_s);
 }
 
 void TestSavedContracts::restructuringRaisesRevision() {
