@@ -8,6 +8,8 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 Q_LOGGING_CATEGORY(lcQuitSignals, "covenly.host.signals", QtWarningMsg)
@@ -19,6 +21,8 @@ namespace {
 
 // [0] is written by the handler, [1] read by the event loop. One pair per process.
 int signalSockets[2] = {-1, -1};
+// The signals given to the handler, to give back to their default on the way out.
+std::vector<int> handledSignals;
 
 extern "C" void onQuitSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -26,6 +30,15 @@ extern "C" void onQuitSignal(int signalNumber) {
     // A full socket already holds a request; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
     errno = savedErrno;
+}
+
+// The signals that end the program as closing its window does; SIGHUP comes when the terminal it was
+// started from closes.
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+bool ignoredAtStart(int signalNumber) {
+    struct sigaction current = {};
+    return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 bool installHandler(int signalNumber) {
@@ -59,8 +72,14 @@ QuitSignals::QuitSignals(QObject* parent)
     }
     notifier_ = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::readSignal);
-    for (int signalNumber : {SIGTERM, SIGINT}) {
-        if (!installHandler(signalNumber)) {
+    for (int signalNumber : kQuitSignals) {
+        // Started through nohup(1), the program outlives its terminal, as asked.
+        if (signalNumber == SIGHUP && ignoredAtStart(SIGHUP)) {
+            continue;
+        }
+        if (installHandler(signalNumber)) {
+            handledSignals.push_back(signalNumber);
+        } else {
             qCWarning(lcQuitSignals) << "signal" << signalNumber << "cannot be handled";
         }
     }
@@ -70,8 +89,10 @@ QuitSignals::~QuitSignals() {
     if (notifier_ == nullptr) {
         return;
     }
-    restoreDefault(SIGTERM);
-    restoreDefault(SIGINT);
+    for (int signalNumber : handledSignals) {
+        restoreDefault(signalNumber);
+    }
+    handledSignals.clear();
     delete notifier_;
     ::close(signalSockets[0]);
     ::close(signalSockets[1]);

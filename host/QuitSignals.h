@@ -6,10 +6,11 @@ class QSocketNotifier;
 
 namespace covenly {
 
-// SIGTERM and SIGINT end the program the way closing its window does, so a pending draft is written
-// first. The handler only writes the signal's number to one end of a socket pair; the event loop reads
-// the other end and reports it here, once per signal. A hung program is ended with SIGKILL. Does nothing
-// where the platform has no such signals.
+// SIGTERM, SIGINT and SIGHUP end the program the way closing its window does, so a pending draft is
+// written first; a SIGHUP the program was started ignoring (nohup) stays ignored. The handler only
+// writes the signal's number to one end of a socket pair; the event loop reads the other end and reports
+// it here, once per signal. A hung program is ended with SIGKILL. Does nothing where the platform has no
+// such signals.
 class QuitSignals : public QObject {
     Q_OBJECT
 

@@ -90,7 +90,7 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
                      &covenly::MainWindow::bringToFront);
 
     // Every way out ends the event loop and then writes the pending draft below: closing the window,
-    // and SIGTERM or SIGINT, which close it the same way.
+    // and SIGTERM, SIGINT or SIGHUP, which close it the same way.
     covenly::QuitSignals quitSignals;
     QObject::connect(&quitSignals, &covenly::QuitSignals::quitRequested, &window, [&window] {
         window.close();

@@ -47,6 +47,8 @@ public:
             }
         }
         process.setProcessEnvironment(environment);
+        // A test run started through nohup(1) would hand the program an ignored SIGHUP, which it keeps.
+        process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { errors += QString::fromUtf8(process.readAllStandardError()); });
     }
@@ -164,6 +166,8 @@ void TstMailsiftProcess::theLastEditIsWrittenBeforeTheProcessEnds_data() {
     QTest::newRow("window closed after 200 ms") << 200 << 0 << 0 << QString();
     QTest::newRow("SIGTERM") << -1 << SIGTERM << 1 << QString();
     QTest::newRow("SIGINT") << -1 << SIGINT << 1 << QString();
+    // The terminal the program was started from closes.
+    QTest::newRow("SIGHUP") << -1 << SIGHUP << 1 << QString();
     // As timeout(1) does: once to the process, once more to its group.
     QTest::newRow("SIGTERM twice") << -1 << SIGTERM << 2 << QString();
     QTest::newRow("Ctrl+Q") << -1 << 0 << 0 << u"Ctrl+Q"_s;
