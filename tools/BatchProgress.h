@@ -33,4 +33,7 @@ private:
 // True when standard error is a terminal.
 bool standardErrorIsTerminal();
 
+// Sends all that is written to standard error from now on nowhere. Safe in any thread.
+void silenceStandardError();
+
 } // namespace covenly::cli

@@ -3,10 +3,13 @@
 #include "BatchCommits.h"
 #include "BatchNames.h"
 #include "BatchProgress.h"
+#include "BatchStaging.h"
 #include "CliDocument.h"
 #include "CliFiles.h"
+#include "StopSignals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -90,6 +93,19 @@ std::optional<Failure> prepareFolder(const QString& folder) {
 int runBatch(const Invocation& inv) {
     if (const std::optional<Failure> failure = prepareFolder(inv.outputFolder))
         return reportFailure(*failure);
+    // Every PDF is written in the staging folder and moved into place once whole, so a batch that is
+    // stopped leaves nothing half-made among the user's files; a stop signal removes the folder, and so
+    // does the next batch after a kill that nothing can catch. Made before any thread is started, so that
+    // no thread takes a stop signal without the clean-up.
+    std::variant<BatchStaging, QString> madeStaging = BatchStaging::create(inv.outputFolder);
+    if (const auto* reason = std::get_if<QString>(&madeStaging))
+        return reportFailure(
+            {CannotWrite, u"covenly: cannot write into "_s + inv.outputFolder + u": "_s + *reason});
+    const BatchStaging& staging = std::get<BatchStaging>(madeStaging);
+    const StopCleanup removeStagingOnStop([path = QFile::encodeName(staging.path())] {
+        silenceStandardError(); // what the threads would still report is only their files going away
+        removeStagingFolder(path);
+    });
     const std::variant<PdfFontSet, Failure> loaded = documentFonts();
     if (const auto* failure = std::get_if<Failure>(&loaded))
         return reportFailure(*failure);
@@ -159,7 +175,7 @@ int runBatch(const Invocation& inv) {
                     failure = std::move(*notBuilt);
                 } else {
                     std::variant<StagedUserFile, QString> staged =
-                        stageUserFile(targets[i], std::get<QByteArray>(pdf));
+                        stageUserFile(targets[i], std::get<QByteArray>(pdf), staging.path());
                     if (auto* reason = std::get_if<QString>(&staged)) {
                         failure = Failure{CannotWrite,
                                           u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};

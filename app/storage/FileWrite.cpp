@@ -45,7 +45,8 @@ std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) 
     return std::nullopt;
 }
 
-std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes) {
+std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes,
+                                                    const QString& /*stagingFolder*/) {
     if (std::optional<QString> reason = writeUserFile(path, bytes)) {
         return *reason;
     }
@@ -107,11 +108,11 @@ std::variant<Target, QString> resolveTarget(const QString& requested) {
     }
 }
 
-// Creates a temporary file beside `target` that no one else has, open for writing.
-std::variant<std::pair<int, QByteArray>, QString> createTemporary(const QByteArray& target, mode_t mode) {
+// Creates a temporary file named after `stem` that no one else has, open for writing.
+std::variant<std::pair<int, QByteArray>, QString> createTemporary(const QByteArray& stem, mode_t mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name =
-            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            stem + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             return std::pair{fd, name};
@@ -157,9 +158,10 @@ void syncFolderOf(const QByteArray& path) {
     }
 }
 
-// Resolves the target under the rules above and writes the bytes to a temporary file beside it, with the
-// mode the target will have.
-std::variant<StagedUserFile, QString> writeTemporary(const QString& path, QByteArrayView bytes, Flush flush) {
+// Resolves the target under the rules above and writes the bytes to a temporary file beside it (or in
+// the staging folder, when one is given), with the mode the target will have.
+std::variant<StagedUserFile, QString> writeTemporary(const QString& path, QByteArrayView bytes, Flush flush,
+                                                     const QString& stagingFolder = {}) {
     auto resolved = resolveTarget(path);
     if (auto* reason = std::get_if<QString>(&resolved)) {
         return *reason;
@@ -168,7 +170,10 @@ std::variant<StagedUserFile, QString> writeTemporary(const QString& path, QByteA
 
     // A new file is created with 0666 and the system takes the umask (and a default ACL) off it, exactly
     // as for any program's new file; a replaced file is given its old mode before anyone can see it.
-    auto created = createTemporary(target.path, target.existing ? 0600 : 0666);
+    const QByteArray stem = stagingFolder.isEmpty() ? target.path
+                                                    : QFile::encodeName(stagingFolder) + '/' +
+                                                          target.path.mid(target.path.lastIndexOf('/') + 1);
+    auto created = createTemporary(stem, target.existing ? 0600 : 0666);
     if (auto* reason = std::get_if<QString>(&created)) {
         return *reason;
     }
@@ -233,8 +238,9 @@ std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes) 
     return std::nullopt;
 }
 
-std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes) {
-    return writeTemporary(path, bytes, Flush::Later);
+std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes,
+                                                    const QString& stagingFolder) {
+    return writeTemporary(path, bytes, Flush::Later, stagingFolder);
 }
 
 std::vector<std::optional<QString>> commitUserFiles(std::span<const StagedUserFile> files) {

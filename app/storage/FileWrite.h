@@ -22,17 +22,20 @@ namespace covenly {
 // is unchanged and no temporary file is left.
 std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes);
 
-// A file written by `stageUserFile` under the same rules, whose bytes sit in a temporary file beside the
-// target, neither flushed to the device nor in place yet.
+// A file written by `stageUserFile` under the same rules, whose bytes sit in a temporary file (beside the
+// target, or in the staging folder given), neither flushed to the device nor in place yet.
 struct StagedUserFile {
     QByteArray temporary; // empty where the system offers no staging and the file is already in place
     QByteArray target;
 };
 
 // For many files at once: the costly flushes are left to `commitUserFiles`, which makes a whole group
-// durable together. Until then the target is unchanged. The staged file, or the reason in the system's
-// words (and no temporary file is left).
-std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes);
+// durable together. Until then the target is unchanged. A `stagingFolder` holds the temporary file instead
+// of the target's folder, so that an interrupted run leaves its temporaries in one place; it must be on
+// the target's file system (a folder inside the target's, say). The staged file, or the reason in the
+// system's words (and no temporary file is left).
+std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes,
+                                                    const QString& stagingFolder = {});
 
 // Flushes the staged files to the device, renames each over its target and makes the renames durable, so
 // an interruption at any point leaves each target either as it was or whole. For each file in order, none

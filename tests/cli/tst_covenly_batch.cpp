@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 using namespace covenly::test;
 
@@ -279,43 +281,73 @@ private Q_SLOTS:
             QVERIFY2(isWholePdf(fileBytes(outDir + u'/' + name)), qPrintable(name));
     }
 
-    void killedBatchLeavesOnlyWholePdfs() {
+    void stoppedBatchLeavesOnlyWholePdfs_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << SIGKILL; // nothing runs after it: the next batch tidies up
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void stoppedBatchLeavesOnlyWholePdfs() {
+        QFETCH(int, signal);
         const QString base = freshFolder();
         const QString outDir = base + u"/out"_s;
         QStringList args{u"pdf"_s, u"-j"_s, u"2"_s};
         constexpr int total = 400;
-        for (int i = 0; i < total; ++i)
-            args << fixture(u"valid-contract.json"_s);
         for (int i = 0; i < total; ++i) { // distinct names, so every output is new
             const QString path = base + u"/c"_s + QString::number(i) + u".json"_s;
             QVERIFY(QFile::link(fixture(u"valid-contract.json"_s), path));
-            args[3 + i] = path;
+            args << path;
         }
         args << u"-d"_s << outDir;
         QProcess process;
         process.start(QStringLiteral(COVENLY_TOOL), args);
         QVERIFY(process.waitForStarted());
+        const QString staging = outDir + u"/.covenly-batch-"_s + QString::number(process.processId());
         auto pdfCount = [&] { return QDir(outDir).entryList({u"*.pdf"_s}, QDir::Files).size(); };
         QTRY_VERIFY_WITH_TIMEOUT(pdfCount() >= 10, 120000);
-        process.kill(); // SIGKILL: nothing runs after it
+        QVERIFY(QFileInfo(staging).isDir());
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
         QVERIFY(process.waitForFinished());
-        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal, as it asked
+        QVERIFY2(!process.readAllStandardError().contains("cannot write"), "files vanished under it");
 
-        const QStringList entries = entriesOf(outDir);
+        QStringList entries = entriesOf(outDir);
         const QStringList pdfs = entries.filter(QRegularExpression(u"\\.pdf$"_s));
-        QVERIFY2(pdfs.size() < total, "the batch finished before it was killed");
-        static const QRegularExpression temporary(u"^c\\d+\\.pdf\\.\\w+\\.tmp$"_s);
-        for (const QString& name : entries) {
-            if (name.endsWith(u".pdf"_s)) {
-                QVERIFY2(isWholePdf(fileBytes(outDir + u'/' + name)), qPrintable(name));
-                QProcess check;
-                check.start(u"qpdf"_s, {u"--check"_s, outDir + u'/' + name});
-                if (check.waitForStarted())
-                    QVERIFY2(check.waitForFinished() && check.exitCode() == 0, qPrintable(name));
-            } else {
-                QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
-            }
+        QVERIFY2(pdfs.size() < total, "the batch finished before it was stopped");
+        for (const QString& name : pdfs) {
+            QVERIFY2(isWholePdf(fileBytes(outDir + u'/' + name)), qPrintable(name));
+            QProcess check;
+            check.start(u"qpdf"_s, {u"--check"_s, outDir + u'/' + name});
+            if (check.waitForStarted())
+                QVERIFY2(check.waitForFinished() && check.exitCode() == 0, qPrintable(name));
         }
+        if (signal == SIGKILL) {
+            // Its unfinished files are all in its staging folder, and only there.
+            QCOMPARE(entries.size() - pdfs.size(), 1);
+            QVERIFY(entries.contains(QFileInfo(staging).fileName()));
+            static const QRegularExpression temporary(u"^c\\d+\\.pdf\\.\\w+\\.tmp$"_s);
+            for (const QString& name : entriesOf(staging))
+                QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
+        } else {
+            QCOMPARE(entries, pdfs);
+        }
+
+        // The next batch removes the staging folders of gone processes, and only those: this test is
+        // alive, and a file is not a staging folder.
+        const QString alive =
+            outDir + u"/.covenly-batch-"_s + QString::number(QCoreApplication::applicationPid());
+        const QString notFolder = outDir + u"/.covenly-batch-999999999"_s;
+        QVERIFY(QDir().mkpath(alive));
+        QVERIFY(writeBytes(notFolder, "kept"));
+        QCOMPARE(runTool({u"pdf"_s, fixture(u"valid-contract.json"_s), u"-d"_s, outDir}).code, 0);
+        entries = entriesOf(outDir);
+        QVERIFY(!entries.contains(QFileInfo(staging).fileName()));
+        QVERIFY(entries.contains(QFileInfo(alive).fileName()));
+        QCOMPARE(fileBytes(notFolder), QByteArray("kept"));
+        QCOMPARE(entries.filter(QRegularExpression(u"\\.pdf$"_s)).size(), pdfs.size() + 1);
+        QCOMPARE(entries.size(), pdfs.size() + 3);
     }
 };
 
