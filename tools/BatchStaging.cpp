@@ -4,13 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -46,9 +47,11 @@ std::optional<pid_t> processOfName(const char* name) {
         return std::nullopt;
     long long pid = 0;
     for (const char* c = digits; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9' || pid > 1 << 30)
+        if (*c < '0' || *c > '9')
             return std::nullopt;
         pid = pid * 10 + (*c - '0');
+        if (pid > std::numeric_limits<pid_t>::max())
+            return std::nullopt;
     }
     return pid_t(pid);
 }

@@ -23,23 +23,14 @@ namespace {
 // Shared with the watching thread, which lives until the process ends and may still wait while the
 // process exits: made once and never destroyed, so it is never used after its end.
 struct Watch {
+    sigset_t signals; // the stop signals the process did not inherit as ignored
     std::mutex mutex;
     std::function<void()> cleanUp; // empty when nothing needs tidying
 };
 
-sigset_t stopSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
-
 [[noreturn]] void watchForStop(Watch* watch) {
-    const sigset_t set = stopSignals();
     int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
+    while (sigwait(&watch->signals, &signal) != 0) {
     }
     // Held until the process ends: a StopCleanup that ends meanwhile waits rather than dropping what the
     // clean-up uses.
@@ -59,8 +50,15 @@ sigset_t stopSignals() {
 Watch& watch() {
     static Watch* const shared = [] {
         auto* made = new Watch;
-        const sigset_t set = stopSignals();
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        sigemptyset(&made->signals);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            // A signal the process was started to ignore (SIGHUP under nohup, SIGINT in a background
+            // job) stays ignored: a blocked signal would be kept for the watcher rather than dropped.
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                sigaddset(&made->signals, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &made->signals, nullptr);
         std::thread(watchForStop, made).detach();
         return made;
     }();

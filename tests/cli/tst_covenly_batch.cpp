@@ -349,6 +349,30 @@ private Q_SLOTS:
         QCOMPARE(entries.filter(QRegularExpression(u"\\.pdf$"_s)).size(), pdfs.size() + 1);
         QCOMPARE(entries.size(), pdfs.size() + 3);
     }
+
+    void ignoredHangupLetsTheBatchFinish() {
+        // Started as nohup starts it: SIGHUP is ignored, and a closed terminal must not stop the batch.
+        const QString base = freshFolder();
+        const QString outDir = base + u"/out"_s;
+        QStringList args{u"pdf"_s, u"-j"_s, u"2"_s};
+        constexpr int total = 300;
+        for (int i = 0; i < total; ++i) {
+            const QString path = base + u"/c"_s + QString::number(i) + u".json"_s;
+            QVERIFY(QFile::link(fixture(u"valid-contract.json"_s), path));
+            args << path;
+        }
+        args << u"-d"_s << outDir;
+        QProcess process;
+        process.setChildProcessModifier([] { std::signal(SIGHUP, SIG_IGN); });
+        process.start(QStringLiteral(COVENLY_TOOL), args);
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(outDir).entryList({u"*.pdf"_s}, QDir::Files).size() >= 10, 120000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGHUP), 0);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(entriesOf(outDir).size(), total);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCovenlyBatch)
