@@ -1,6 +1,7 @@
 #include "editor/AgreementCard.h"
 
 #include "editor/EditorFormInputs.h"
+#include "model/Limits.h"
 #include "text/UiText.h"
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
@@ -51,13 +52,13 @@ void AgreementCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     layout->addWidget(makeTextInput(state(),
                                     {.identity = identity(u"Agreement title"_s),
                                      .label = uiText(u"Agreement title"_s),
-                                     .maxLength = 160,
+                                     .maxLength = kMaxTitleLength,
                                      .field = recordField(&ContractRecord::agreementTitle)},
                                     host));
     layout->addWidget(makeTextInput(state(),
                                     {.identity = identity(u"Contract number"_s),
                                      .label = uiText(u"Contract number"_s),
-                                     .maxLength = 60,
+                                     .maxLength = kMaxContractNumberLength,
                                      .field = recordField(&ContractRecord::contractNumber)},
                                     host));
 
@@ -80,7 +81,7 @@ void AgreementCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
                                     {.identity = identity(u"Jurisdiction (optional)"_s),
                                      .label = uiText(u"Jurisdiction (optional)"_s),
                                      .hint = uiText(u"California, United States"_s),
-                                     .maxLength = 120,
+                                     .maxLength = kMaxJurisdictionLength,
                                      .field = recordField(&ContractRecord::jurisdiction)},
                                     host));
 }

@@ -3,6 +3,7 @@
 #include "editor/EditorFormInputs.h"
 #include "model/DateText.h"
 #include "model/FeedbackStatus.h"
+#include "model/Limits.h"
 #include "state/FeedbackOperations.h"
 #include "text/UiText.h"
 #include "widgets/Buttons.h"
@@ -19,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kAreaLength = 120;
-constexpr int kTextLength = 1000;
 constexpr int kTextLines = 2;
 
 // A store for one text of the feedback item at row; a row that no longer exists takes nothing.
@@ -115,20 +114,20 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
 
         TextInputOptions area{identity(u"fb-a-"_s + index), uiText(u"Area"_s), item.area,
                               storeItemText(i, &FeedbackItem::area), uiText(u"Fees & Payment"_s)};
-        area.maxLength = kAreaLength;
+        area.maxLength = kMaxFeedbackAreaLength;
         area.field = itemText(i, &FeedbackItem::area);
         row->addWidget(makeTextInput(state(), area, row));
 
         TextInputOptions text{identity(u"fb-t-"_s + index), uiText(u"Feedback"_s), item.text,
                               storeItemText(i, &FeedbackItem::text)};
-        text.maxLength = kTextLength;
+        text.maxLength = kMaxFeedbackTextLength;
         text.field = itemText(i, &FeedbackItem::text);
         text.lines = kTextLines;
         row->addWidget(makeTextInput(state(), text, row));
 
         TextInputOptions resolution{identity(u"fb-r-"_s + index), uiText(u"Resolution"_s), item.resolution,
                                     storeItemText(i, &FeedbackItem::resolution)};
-        resolution.maxLength = kTextLength;
+        resolution.maxLength = kMaxFeedbackTextLength;
         resolution.field = itemText(i, &FeedbackItem::resolution);
         resolution.lines = kTextLines;
         row->addWidget(makeTextInput(state(), resolution, row));

@@ -2,6 +2,7 @@
 
 #include "editor/EditorFormInputs.h"
 #include "editor/LogoControl.h"
+#include "model/Limits.h"
 #include "platform/FileDialogs.h"
 #include "text/UiText.h"
 #include "widgets/OutlinedTextField.h"
@@ -18,8 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPartyFieldLength = 120;
-constexpr int kAddressLength = 300;
 constexpr int kAddressLines = 3;
 
 struct PartyFields {
@@ -36,7 +35,7 @@ void buildParty(AppState& state, const PartyFields& party,
     auto line = [&](const QString& field, const QString& label, QString ContractRecord::*member) {
         return TextInputOptions{.identity = identity(party.prefix + field),
                                 .label = label,
-                                .maxLength = kPartyFieldLength,
+                                .maxLength = kMaxPartyFieldLength,
                                 .field = recordField(member)};
     };
     layout->addWidget(makeTextInput(state, line(u"-name"_s, party.nameLabel, party.name), host));
@@ -46,7 +45,7 @@ void buildParty(AppState& state, const PartyFields& party,
     email.inputHints = Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
     layout->addWidget(makeTextInput(state, email, host));
     TextInputOptions address = line(u"-address"_s, uiText(u"Address"_s), party.address);
-    address.maxLength = kAddressLength;
+    address.maxLength = kMaxAddressLength;
     address.lines = kAddressLines;
     layout->addWidget(makeTextInput(state, address, host));
 }

@@ -1,6 +1,7 @@
 #include "editor/SectionsCard.h"
 
 #include "editor/EditorFormInputs.h"
+#include "model/Limits.h"
 #include "state/SectionOperations.h"
 #include "text/UiText.h"
 #include "widgets/Buttons.h"
@@ -21,8 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kHeadingLength = 120;
-constexpr int kTextLength = 4000;
 constexpr int kTextLines = 3;
 constexpr int kChipSpacing = 8;
 
@@ -131,7 +130,7 @@ QWidget* SectionsCard::buildRow(int i, QWidget* host) {
     top->addWidget(makeTextInput(state(),
                                  {.identity = rowIdentity(u"cl-t"_s, i),
                                   .label = u"Section "_s + n + u" heading"_s,
-                                  .maxLength = kHeadingLength,
+                                  .maxLength = kMaxSectionHeadingLength,
                                   .field =
                                       [i](ContractRecord& r) {
                                           return i < r.clauses.size() ? &r.clauses[i].title : nullptr;
@@ -164,7 +163,7 @@ QWidget* SectionsCard::buildRow(int i, QWidget* host) {
         state(),
         {.identity = rowIdentity(u"cl-b"_s, i),
          .label = uiText(u"Text"_s),
-         .maxLength = kTextLength,
+         .maxLength = kMaxSectionTextLength,
          .lines = kTextLines,
          .field = [i](ContractRecord& r) { return i < r.clauses.size() ? &r.clauses[i].body : nullptr; }},
         row));

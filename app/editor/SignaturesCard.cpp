@@ -1,6 +1,7 @@
 #include "editor/SignaturesCard.h"
 
 #include "editor/EditorFormInputs.h"
+#include "model/Limits.h"
 #include "text/UiText.h"
 #include "widgets/OutlinedTextField.h"
 
@@ -18,10 +19,12 @@ SignaturesCard::SignaturesCard(AppState& state, QWidget* parent)
 
 void SignaturesCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     auto add = [&](const QString& english, const QString& label, QString ContractRecord::*member) {
-        layout->addWidget(makeTextInput(
-            state(),
-            {.identity = identity(english), .label = label, .maxLength = 120, .field = recordField(member)},
-            host));
+        layout->addWidget(makeTextInput(state(),
+                                        {.identity = identity(english),
+                                         .label = label,
+                                         .maxLength = kMaxSignatoryLength,
+                                         .field = recordField(member)},
+                                        host));
     };
     add(u"Party A signatory"_s, uiText(u"Party A signatory"_s), &ContractRecord::partyASignatory);
     add(u"Party A title"_s, uiText(u"Party A title"_s), &ContractRecord::partyASignatoryTitle);

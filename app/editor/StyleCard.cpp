@@ -2,6 +2,7 @@
 
 #include "editor/EditorFormInputs.h"
 #include "model/ContractStyle.h"
+#include "model/Limits.h"
 #include "model/TextRules.h"
 #include "text/UiText.h"
 #include "theme/FocusRing.h"
@@ -24,7 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kSwatchSpacing = 8;
-constexpr int kHexLength = 7;
 
 QString templateLabel(const QString& english) {
     // One literal per call keeps the keys visible to the catalogue check.
@@ -154,7 +154,7 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
                          // The one input stored trimmed: the colour is a code, not prose.
                          [](ContractRecord& r, const QString& text) { r.accentColor = trimmedText(text); },
                          uiText(u"#036efc"_s)};
-    hex.maxLength = kHexLength;
+    hex.maxLength = kMaxHexColorLength;
     layout->addWidget(makeTextInput(state(), hex, host));
 }
 

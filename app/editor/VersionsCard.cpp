@@ -4,6 +4,7 @@
 #include "l10n/MediumDate.h"
 #include "model/ContractRecord.h"
 #include "model/DateText.h"
+#include "model/Limits.h"
 #include "text/UiText.h"
 #include "theme/TextRole.h"
 #include "theme/Theme.h"
@@ -21,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kNoteLength = 300;
 constexpr int kSubtitleLines = 2;
 
 } // namespace
@@ -51,7 +51,7 @@ void VersionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     TextInputOptions note{identity(label), uiText(u"Note for the next version (optional)"_s),
                           state().currentContract.versionNote, storeField(&ContractRecord::versionNote),
                           uiText(u"Payment terms updated after client call"_s)};
-    note.maxLength = kNoteLength;
+    note.maxLength = kMaxVersionNoteLength;
     layout->addWidget(makeTextInput(state(), note, host));
 }
 

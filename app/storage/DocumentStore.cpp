@@ -36,6 +36,7 @@ InvalidNameError::InvalidNameError(const QString& value)
 struct StoreCore {
     QString folderName;
     std::shared_ptr<FileOps> ops;
+    qsizetype maxDocumentSize = kMaxDocumentSize;
 
     std::mutex folderMutex;
     QString resolvedFolder; // empty until resolved; a failure is not remembered
@@ -152,13 +153,13 @@ struct StoreCore {
             if (!size) {
                 return {};
             }
-            if (*size > kMaxDocumentSize) {
+            if (*size > maxDocumentSize) {
                 qCWarning(lcStorage) << "document too large to read:" << path << *size << "bytes";
                 markUnusable(name);
                 return {DocumentState::Unreadable, {}};
             }
             const QByteArray bytes = ops->readAll(path);
-            if (bytes.size() > kMaxDocumentSize) {
+            if (bytes.size() > maxDocumentSize) {
                 qCWarning(lcStorage) << "document too large to read:" << path << bytes.size() << "bytes";
                 markUnusable(name);
                 return {DocumentState::Unreadable, {}};
@@ -184,13 +185,13 @@ struct StoreCore {
     }
 
     void write(const QString& name, const QString& text) {
-        if (text.size() > kMaxDocumentSize) {
+        if (text.size() > maxDocumentSize) {
             throw StoreError(u"document too large"_s);
         }
         const QByteArray bytes = encodeDocumentText(text);
         // Within the character limit a text can still need up to three times as many bytes; refused too,
         // since a file over the byte limit would never be read back.
-        if (bytes.size() > kMaxDocumentSize) {
+        if (bytes.size() > maxDocumentSize) {
             throw StoreError(u"document too large"_s);
         }
         const QString folderPath = resolveFolder();
@@ -227,11 +228,13 @@ struct DocumentStore::Impl {
 DocumentStore::DocumentStore(const QString& folderName)
     : DocumentStore(folderName, systemFileOps()) {}
 
-DocumentStore::DocumentStore(const QString& folderName, std::shared_ptr<FileOps> ops) {
+DocumentStore::DocumentStore(const QString& folderName, std::shared_ptr<FileOps> ops,
+                             qsizetype maxDocumentSize) {
     checkName(folderName);
     impl_ = std::make_shared<Impl>();
     impl_->core->folderName = folderName;
     impl_->core->ops = std::move(ops);
+    impl_->core->maxDocumentSize = maxDocumentSize;
 }
 
 DocumentStore::~DocumentStore() = default;

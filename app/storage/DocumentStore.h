@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "model/StoredSize.h"
 
 #include <QException>
 #include <QFuture>
@@ -32,8 +33,11 @@ private:
 
 class FileOps;
 
-// Largest document: characters (UTF-16 code units) and UTF-8 bytes alike.
-constexpr qsizetype kMaxDocumentSize = 8388608;
+// Largest document, in characters (UTF-16 code units) and UTF-8 bytes alike: a full history of the largest
+// records the editor can make, the largest of the documents kept. A fixed size below that would one day
+// refuse to save work the editor accepted.
+constexpr qsizetype kMaxDocumentSize = kMaxHistoryJsonBytes;
+static_assert(kMaxDocumentSize >= kMaxRecordJsonBytes);
 
 // What reading a document found.
 enum class DocumentState {
@@ -56,17 +60,20 @@ class DocumentStore {
 public:
     // Throws std::invalid_argument naming "name" when folderName breaks the naming rule.
     explicit DocumentStore(const QString& folderName);
-    // The same over other file operations, for tests that make the device fail.
-    DocumentStore(const QString& folderName, std::shared_ptr<FileOps> ops);
+    // The same over other file operations, for tests that make the device fail, and with another largest
+    // document size, for tests of the limit that need not fill hundreds of megabytes.
+    DocumentStore(const QString& folderName, std::shared_ptr<FileOps> ops,
+                  qsizetype maxDocumentSize = kMaxDocumentSize);
     ~DocumentStore();
     DocumentStore(DocumentStore&&) noexcept;
     DocumentStore& operator=(DocumentStore&&) noexcept;
 
-    // The text of the document, or none when it is absent, too large, unreadable or not UTF-8.
+    // The text of the document, or none when it is absent, too large (more bytes than the store's largest
+    // document size), unreadable or not UTF-8.
     QFuture<std::optional<QString>> readDocument(const QString& name);
     // Completes when the file holds the text; fails with StoreError ("document too large" when the text
-    // has more characters or more UTF-8 bytes than kMaxDocumentSize), or std::invalid_argument on a bad
-    // name.
+    // has more characters or more UTF-8 bytes than the store's largest document size), or
+    // std::invalid_argument on a bad name.
     QFuture<void> writeDocument(const QString& name, const QString& text);
     QFuture<void> removeCurrentDocument();
 

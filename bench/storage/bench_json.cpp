@@ -1,14 +1,16 @@
-// Decoding stored JSON: arrays of many small values and objects with many keys, up to the store's size
-// limit, where any reading step that is not linear in the input shows at once.
+// Decoding stored JSON: arrays of many small values and objects with many keys, up to 8 MiB, where any
+// reading step that is not linear in the input shows at once.
 
 #include "model/ContractJson.h"
-#include "storage/DocumentStore.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace covenly;
 
 namespace {
+
+// Large enough to show a step that is not linear; the store's own limit is far larger.
+constexpr qsizetype kLargeDocument = 8 << 20;
 
 QByteArray emptyObjects(qsizetype count) {
     QByteArray text = "[";
@@ -47,15 +49,15 @@ BENCHMARK(BM_ArrayOfEmptyObjects)
     ->Arg(300000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_ArrayOfEmptyObjectsAtSizeLimit(benchmark::State& state) {
-    parse(state, emptyObjects((kMaxDocumentSize - 2) / 3));
+void BM_ArrayOfEmptyObjectsAtEightMiB(benchmark::State& state) {
+    parse(state, emptyObjects((kLargeDocument - 2) / 3));
 }
-BENCHMARK(BM_ArrayOfEmptyObjectsAtSizeLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayOfEmptyObjectsAtEightMiB)->Unit(benchmark::kMillisecond);
 
-void BM_ObjectWithManyKeysAtSizeLimit(benchmark::State& state) {
-    parse(state, manyKeys(kMaxDocumentSize));
+void BM_ObjectWithManyKeysAtEightMiB(benchmark::State& state) {
+    parse(state, manyKeys(kLargeDocument));
 }
-BENCHMARK(BM_ObjectWithManyKeysAtSizeLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectWithManyKeysAtEightMiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

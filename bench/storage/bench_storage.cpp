@@ -1,13 +1,17 @@
-// Saving the working draft and reading a full history, on real files in a scratch data folder.
+// Saving the working draft, saving to the history, and reading a full history, on real files in a scratch
+// data folder.
 
 #include "model/ContractJson.h"
 #include "model/SampleContract.h"
+#include "state/AppState.h"
 #include "state/ContractKind.h"
 #include "storage/DocumentKind.h"
 #include "storage/DocumentStore.h"
 #include "storage/HistoryDocument.h"
+#include "support/MaximalContract.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -42,6 +46,75 @@ void BM_SaveSampleDraft(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveSampleDraft)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Runs the event loop, where the state's continuations come back, until the future is done.
+template <typename T> bool await(QFuture<T> future) {
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    try {
+        future.waitForFinished();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// The contract a case saves: range(0) is 0 for the sample, 1 for the largest the editor can make.
+ContractRecord benchContract(const benchmark::State& state) {
+    return state.range(0) == 0 ? sampleContract() : covenly::testing::maximalContract();
+}
+
+// The autosave of the working draft, through the state.
+void BM_AutosaveDraft(benchmark::State& state) {
+    AppState app;
+    app.currentContract = benchContract(state);
+    for (auto _ : state) {
+        QFuture<void> saved = app.saveDraft();
+        if (!await(saved) || app.statusMessage != u"Draft saved on this device"_s) {
+            state.SkipWithError("draft not saved");
+            break;
+        }
+    }
+    state.counters["bytes"] = double(compactJsonText(toJson(app.currentContract)).size());
+}
+BENCHMARK(BM_AutosaveDraft)
+    ->ArgNames({"largest"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Save in the header: the history, the link and the draft. range(1) entries of the same kind are already
+// in the history; every round replaces the draft's own entry, as saving the same contract again does.
+void BM_SaveToHistory(benchmark::State& state) {
+    AppState app;
+    const ContractRecord record = benchContract(state);
+    for (int i = 0; i < state.range(1); ++i) {
+        ContractRecord other = record;
+        other.contractNumber = u"CTR-%1"_s.arg(i + 1, 4, 10, QChar(u'0'));
+        app.savedContracts.append({u"contract-%1"_s.arg(i + 1), Timestamp::nowLocal(), std::nullopt, other});
+    }
+    app.currentContract = record;
+    for (auto _ : state) {
+        QFuture<bool> saved = app.saveToHistory();
+        if (!await(saved) || !saved.result()) {
+            state.SkipWithError("history not saved");
+            break;
+        }
+    }
+    state.counters["entries"] = double(app.savedContracts.size());
+}
+BENCHMARK(BM_SaveToHistory)
+    ->ArgNames({"largest", "others"})
+    ->Args({0, 0})
+    ->Args({0, 14})
+    ->Args({1, 0})
+    ->Args({1, 14})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A history of 15 entries, each with a logo of 150 KB: read, UTF-8 check, JSON decode and the entries.
 void BM_LoadHistory15Logos(benchmark::State& state) {

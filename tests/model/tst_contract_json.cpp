@@ -1,6 +1,8 @@
 #include "model/ContractJson.h"
 #include "model/DateText.h"
 #include "model/JsonText.h"
+#include "model/StoredSize.h"
+#include "support/MaximalContract.h"
 
 #include <QFile>
 #include <QTest>
@@ -345,6 +347,24 @@ private Q_SLOTS:
         // Control characters are escaped, everything else written as UTF-8.
         QCOMPARE(compactJsonText(Json(toUtf8String(u"a\u0001\"\\/\u00e9"_s))),
                  QByteArray("\"a\\u0001\\\"\\\\/\xc3\xa9\""));
+    }
+
+    // Whatever the user types, the largest record the editor can make stays within the size the store
+    // must always accept for it, and it reads back whole.
+    void largestRecordFitsItsBound_data() {
+        QTest::addColumn<char16_t>("fill");
+        QTest::newRow("ASCII") << u'x';
+        QTest::newRow("quotes, two bytes each") << u'"';
+        QTest::newRow("euro signs, three bytes each") << u'\u20ac';
+        QTest::newRow("control characters, six bytes each") << u'\u0001';
+    }
+
+    void largestRecordFitsItsBound() {
+        QFETCH(char16_t, fill);
+        const ContractRecord largest = testing::maximalContract(fill);
+        const QByteArray text = compactJsonText(toJson(largest));
+        QVERIFY2(text.size() <= kMaxRecordJsonBytes, QByteArray::number(text.size()).constData());
+        QCOMPARE(read(text), largest);
     }
 };
 

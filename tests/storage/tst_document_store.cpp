@@ -20,6 +20,9 @@ using namespace covenly::testing;
 
 namespace {
 
+// The largest document of the stores that test the limit: the real one fills hundreds of megabytes.
+constexpr qsizetype kTestLimit = (3 << 20) + 2; // not a multiple of 3, as the real one is not
+
 // File operations of the real file system with one step made to fail on demand.
 class FaultyFileOps : public FileOps {
 public:
@@ -221,18 +224,18 @@ void TestDocumentStore::writeReplacesThroughTemporaryFile() {
 void TestDocumentStore::characterLimit_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("written");
-    QTest::newRow("8,388,608 characters") << QString(kMaxDocumentSize, u'a') << true;
-    QTest::newRow("8,388,609 characters") << QString(kMaxDocumentSize + 1, u'a') << false;
+    QTest::newRow("as many characters as the limit") << QString(kTestLimit, u'a') << true;
+    QTest::newRow("one character more") << QString(kTestLimit + 1, u'a') << false;
     // Within the character limit, but three bytes a character: refused, since it could never be read.
-    const QString euros(kMaxDocumentSize / 3, u'\u20ac'); // 8,388,606 bytes
-    QTest::newRow("8,388,608 UTF-8 bytes") << euros + u"ab"_s << true;
-    QTest::newRow("8,388,609 UTF-8 bytes") << euros + u"abc"_s << false;
+    const QString euros(kTestLimit / 3, u'\u20ac'); // two bytes below the limit
+    QTest::newRow("as many UTF-8 bytes as the limit") << euros + u"ab"_s << true;
+    QTest::newRow("one UTF-8 byte more") << euros + u"abc"_s << false;
 }
 
 void TestDocumentStore::characterLimit() {
     QFETCH(QString, text);
     QFETCH(bool, written);
-    DocumentStore store(u"covenly"_s);
+    DocumentStore store(u"covenly"_s, systemFileOps(), kTestLimit);
     QVERIFY(settle(store.writeDocument(u"history"_s, u"earlier"_s)));
 
     QFuture<void> write = store.writeDocument(u"history"_s, text);
@@ -252,15 +255,15 @@ void TestDocumentStore::characterLimit() {
 void TestDocumentStore::byteLimitOnRead_data() {
     QTest::addColumn<qsizetype>("size");
     QTest::addColumn<bool>("read");
-    QTest::newRow("8,388,608 bytes") << kMaxDocumentSize << true;
-    QTest::newRow("8,388,609 bytes") << kMaxDocumentSize + 1 << false;
+    QTest::newRow("as many bytes as the limit") << kTestLimit << true;
+    QTest::newRow("one byte more") << kTestLimit + 1 << false;
 }
 
 void TestDocumentStore::byteLimitOnRead() {
     QFETCH(qsizetype, size);
     QFETCH(bool, read);
     QVERIFY(writeRaw(documentFile(u"draft"_s), QByteArray(size, 'z')));
-    DocumentStore store(u"covenly"_s);
+    DocumentStore store(u"covenly"_s, systemFileOps(), kTestLimit);
     QFuture<DocumentRead> inspected = store.inspectDocument(u"draft"_s);
     QVERIFY(settle(inspected));
     QCOMPARE(inspected.result().state, read ? DocumentState::Read : DocumentState::Unreadable);

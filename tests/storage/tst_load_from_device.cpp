@@ -124,25 +124,34 @@ void TestLoadFromDevice::unknownCurrentIdIsKept() {
 void TestLoadFromDevice::unreadableDocumentSkipsOnlyItself_data() {
     QTest::addColumn<QString>("broken");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("draft not JSON") << u"draft"_s << "{\"agreementTitle\":"_ba;
-    QTest::newRow("draft an array") << u"draft"_s << "[]"_ba;
-    QTest::newRow("draft with a second value") << u"draft"_s << "{}{\"agreementTitle\":\"x\"}"_ba;
-    QTest::newRow("draft with bytes after a NUL") << u"draft"_s << "{}\0{\"agreementTitle\":1}"_ba;
-    QTest::newRow("history with bytes after a NUL") << u"history"_s << "[]\0]"_ba;
-    QTest::newRow("draft not UTF-8") << u"draft"_s << "{\"agreementTitle\":\"M\xfcller\"}"_ba;
-    QTest::newRow("history cut short") << u"history"_s << readRaw(fixture(u"history-cut-short.json"_s));
-    QTest::newRow("history an object") << u"history"_s << "{\"id\":\"contract-1\"}"_ba;
-    QTest::newRow("history too large") << u"history"_s << QByteArray(kMaxDocumentSize + 1, ' ');
-    QTest::newRow("current not UTF-8") << u"current"_s << "contract-\xc3"_ba;
+    // When not -1, the file is then made this long (sparsely, with zeros) rather than written whole.
+    QTest::addColumn<qint64>("grownTo");
+    QTest::newRow("draft not JSON") << u"draft"_s << "{\"agreementTitle\":"_ba << qint64(-1);
+    QTest::newRow("draft an array") << u"draft"_s << "[]"_ba << qint64(-1);
+    QTest::newRow("draft with a second value")
+        << u"draft"_s << "{}{\"agreementTitle\":\"x\"}"_ba << qint64(-1);
+    QTest::newRow("draft with bytes after a NUL")
+        << u"draft"_s << "{}\0{\"agreementTitle\":1}"_ba << qint64(-1);
+    QTest::newRow("history with bytes after a NUL") << u"history"_s << "[]\0]"_ba << qint64(-1);
+    QTest::newRow("draft not UTF-8") << u"draft"_s << "{\"agreementTitle\":\"M\xfcller\"}"_ba << qint64(-1);
+    QTest::newRow("history cut short")
+        << u"history"_s << readRaw(fixture(u"history-cut-short.json"_s)) << qint64(-1);
+    QTest::newRow("history an object") << u"history"_s << "{\"id\":\"contract-1\"}"_ba << qint64(-1);
+    QTest::newRow("history too large") << u"history"_s << "[]"_ba << qint64(kMaxDocumentSize) + 1;
+    QTest::newRow("current not UTF-8") << u"current"_s << "contract-\xc3"_ba << qint64(-1);
 }
 
 void TestLoadFromDevice::unreadableDocumentSkipsOnlyItself() {
     QFETCH(QString, broken);
     QFETCH(QByteArray, bytes);
+    QFETCH(qint64, grownTo);
     QVERIFY(writeRaw(documentFile(u"draft"_s), sampleDraftText()));
     QVERIFY(writeRaw(documentFile(u"history"_s), readRaw(fixture(u"history-20-valid-3-unusable.json"_s))));
     QVERIFY(writeRaw(documentFile(u"current"_s), "contract-1773480413500002"_ba));
     QVERIFY(writeRaw(documentFile(broken), bytes));
+    if (grownTo != -1) {
+        QVERIFY(QFile::resize(documentFile(broken), grownTo));
+    }
 
     AppState state;
     const ContractRecord blank = state.currentContract;
@@ -157,7 +166,11 @@ void TestLoadFromDevice::unreadableDocumentSkipsOnlyItself() {
     QCOMPARE(state.savedContracts.size(), broken == u"history"_s ? 0 : 15);
     QCOMPARE(state.currentSavedId.has_value(), broken != u"current"_s);
     // Nothing was moved or changed by reading.
-    QCOMPARE(readRaw(documentFile(broken)), bytes);
+    if (grownTo == -1) {
+        QCOMPARE(readRaw(documentFile(broken)), bytes);
+    } else {
+        QCOMPARE(QFileInfo(documentFile(broken)).size(), grownTo);
+    }
     QVERIFY(keptAsideFiles().isEmpty());
 }
 
