@@ -15,15 +15,18 @@ namespace covenly {
 namespace {
 
 // Decodes a document's JSON on the store's thread and keeps it for the state when its top level is of
-// the expected type. Anything else makes the store keep the file aside before it is next written.
-std::function<bool(const QString&)> jsonCheck(std::shared_ptr<Json> out, bool wantArray) {
-    return [out = std::move(out), wantArray](const QString& text) {
+// the expected type. Anything else makes the store keep the file aside before it is next written; so does
+// a document that holds more than reading it keeps, whose next write would lose the rest.
+std::function<DocumentUse(const QString&)> jsonCheck(std::shared_ptr<Json> out, bool wantArray,
+                                                     std::function<bool(const Json&)> readDropsContent) {
+    return [out = std::move(out), wantArray,
+            readDropsContent = std::move(readDropsContent)](const QString& text) {
         std::optional<Json> parsed = parseJsonText(text.toUtf8());
         if (!parsed || (wantArray ? !parsed->is_array() : !parsed->is_object())) {
-            return false;
+            return DocumentUse::Refused;
         }
         *out = std::move(*parsed);
-        return true;
+        return readDropsContent && readDropsContent(*out) ? DocumentUse::Trimmed : DocumentUse::Whole;
     };
 }
 
@@ -62,8 +65,12 @@ QFuture<void> AppState::loadFromDevice() {
     auto draftJson = std::make_shared<Json>();
     auto historyJson = std::make_shared<Json>();
     QList<QFuture<DocumentRead>> reads{
-        store.inspectDocument(u"draft"_s, jsonCheck(draftJson, false)),
-        store.inspectDocument(u"history"_s, jsonCheck(historyJson, true)),
+        store.inspectDocument(u"draft"_s, jsonCheck(draftJson, false, kind.readDropsContent)),
+        store.inspectDocument(u"history"_s, jsonCheck(historyJson, true,
+                                                      [kind = kind](const Json& history) {
+                                                          return historyReadingDropsContent(
+                                                              history, kind, kind.historyLimit);
+                                                      })),
         store.inspectDocument(u"current"_s),
     };
 

@@ -3,6 +3,7 @@
 #include "model/ContractJson.h"
 #include "model/Limits.h"
 #include "model/Numbering.h"
+#include "model/ReaderLimits.h"
 #include "model/SampleContract.h"
 #include "model/Validation.h"
 
@@ -42,6 +43,7 @@ DocumentKind contractDocumentKind(std::function<QFuture<QByteArray>(ContractReco
     kind.name = u"contract"_s;
     kind.historyLimit = kMaxSavedContracts;
     kind.read = [](const Json& value) { return fromJson(value); };
+    kind.readDropsContent = [](const Json& value) { return !contentOverLimits(value).isEmpty(); };
     kind.blank = [] { return blankContract(); };
     kind.sample = [] { return sampleContract(); };
     kind.newFromCurrent = newContractFrom;

@@ -18,6 +18,8 @@ struct DocumentKind {
     QString name;         // used inside messages: "Saved contract opened."
     int historyLimit = 0; // entries kept in the history
     std::function<ContractRecord(const Json&)> read;
+    // Whether `read` leaves out content the value holds over the record's limits.
+    std::function<bool(const Json&)> readDropsContent;
     std::function<ContractRecord()> blank;
     std::function<ContractRecord()> sample;
     std::function<ContractRecord(const ContractRecord&)> newFromCurrent;

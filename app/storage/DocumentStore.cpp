@@ -43,6 +43,8 @@ struct StoreCore {
 
     // Documents found present but unusable: moved aside before they are next written or removed.
     QSet<QString> keepAside;
+    // Documents read only in part: copied aside, once, before they are next written or removed.
+    QSet<QString> keepCopy;
     // Entries in the way of a write that could not be moved aside; each is logged once, not on every
     // write that fails on it.
     QSet<QString> stuckObstacles;
@@ -77,10 +79,9 @@ struct StoreCore {
 
     void markUnusable(const QString& name) { keepAside.insert(name); }
 
-    // Renames whatever is at `path` to "<name>.unreadable-<seconds>", the document name no write of the
-    // store ever uses, and gives the new path. A folder moves whole: nothing inside it is touched.
-    QString moveAside(const QString& folder, const QString& name, const QString& path) {
-        const QString suffix = u".unreadable-"_s + QString::number(QDateTime::currentSecsSinceEpoch());
+    // A free path "<name>.<why>-<seconds>", a document name no write of the store ever uses.
+    QString asidePath(const QString& folder, const QString& name, const QString& why) {
+        const QString suffix = u'.' + why + u'-' + QString::number(QDateTime::currentSecsSinceEpoch());
         QString base = name.left(kMaxNameLength - suffix.size() - 4);
         while (base.endsWith(u'.')) {
             base.chop(1);
@@ -89,9 +90,35 @@ struct StoreCore {
         for (int n = 2; ops->entryType(aside) != FileOps::EntryType::Missing; ++n) {
             aside = documentPath(folder, base + suffix + u'-' + QString::number(n));
         }
+        return aside;
+    }
+
+    // Renames whatever is at `path` to "<name>.unreadable-<seconds>" and gives the new path. A folder
+    // moves whole: nothing inside it is touched.
+    QString moveAside(const QString& folder, const QString& name, const QString& path) {
+        const QString aside = asidePath(folder, name, u"unreadable"_s);
         ops->rename(path, aside);
         syncFolderQuietly(folder);
         return aside;
+    }
+
+    // Copies a document read only in part, byte for byte, to "<name>.trimmed-<seconds>", before the
+    // write that would replace it with less. A copy rather than a rename: until that write lands, the
+    // document stays where the next start looks for it. A failed copy fails the write, and the next one
+    // tries again.
+    void copyAsideIfTrimmed(const QString& folder, const QString& name) {
+        if (!keepCopy.contains(name)) {
+            return;
+        }
+        const QString path = documentPath(folder, name);
+        if (ops->entryType(path) == FileOps::EntryType::RegularFile) {
+            const QString aside = asidePath(folder, name, u"trimmed"_s);
+            ops->writeSynced(aside, ops->readAll(path));
+            syncFolderQuietly(folder);
+            qCWarning(lcStorage) << "kept the document" << name << "as" << aside
+                                 << "before writing it back without what reading it left out";
+        }
+        keepCopy.remove(name);
     }
 
     // Moves an unusable document to a name of its own, so the next write cannot replace its bytes.
@@ -133,7 +160,7 @@ struct StoreCore {
         }
     }
 
-    DocumentRead inspect(const QString& name, const std::function<bool(const QString&)>& check) {
+    DocumentRead inspect(const QString& name, const std::function<DocumentUse(const QString&)>& check) {
         if (!DocumentStore::isValidName(name)) {
             qCWarning(lcStorage) << "not a document name:" << name;
             return {};
@@ -170,10 +197,15 @@ struct StoreCore {
                 markUnusable(name);
                 return {DocumentState::Unreadable, {}};
             }
-            if (check && !check(*text)) {
+            const DocumentUse use = check ? check(*text) : DocumentUse::Whole;
+            if (use == DocumentUse::Refused) {
                 qCWarning(lcStorage) << "document cannot be decoded:" << path;
                 markUnusable(name);
                 return {DocumentState::Unreadable, {}};
+            }
+            if (use == DocumentUse::Trimmed) {
+                qCWarning(lcStorage) << "document holds more than is kept:" << path;
+                keepCopy.insert(name);
             }
             return {DocumentState::Read, std::move(*text)};
         } catch (const std::exception& error) {
@@ -201,6 +233,7 @@ struct StoreCore {
         clearObstacle(folderPath, name, temp, true);
         ops->writeSynced(temp, bytes);
         moveAsideIfKept(folderPath, name);
+        copyAsideIfTrimmed(folderPath, name);
         ops->rename(temp, path);
         syncFolderQuietly(folderPath);
     }
@@ -213,6 +246,7 @@ struct StoreCore {
             moveAsideIfKept(folderPath, name);
             return;
         }
+        copyAsideIfTrimmed(folderPath, name);
         ops->remove(documentPath(folderPath, name));
         syncFolderQuietly(folderPath);
     }
@@ -251,7 +285,7 @@ QFuture<std::optional<QString>> DocumentStore::readDocument(const QString& name)
 }
 
 QFuture<DocumentRead> DocumentStore::inspectDocument(const QString& name,
-                                                     std::function<bool(const QString& text)> check) {
+                                                     std::function<DocumentUse(const QString& text)> check) {
     std::shared_ptr<StoreCore> core = impl_->core;
     return impl_->worker.run([core, name, check = std::move(check)] { return core->inspect(name, check); });
 }

@@ -47,6 +47,13 @@ enum class DocumentState {
     FolderUnavailable, // the store folder could not be opened or created; the next operation tries again
 };
 
+// What a caller's check says of a document's text.
+enum class DocumentUse {
+    Refused, // cannot be used: moved aside as unreadable before its next write
+    Whole,   // used as it is
+    Trimmed, // used, but reading it leaves out content over a limit: copied aside before its next write
+};
+
 struct DocumentRead {
     DocumentState state = DocumentState::Absent;
     QString text; // when Read
@@ -78,12 +85,14 @@ public:
     QFuture<void> removeCurrentDocument();
 
     // Reads like readDocument, but tells an absent document from one that is there and cannot be used.
-    // `check`, when given, runs on the store's thread with the decoded text and says whether the caller
-    // can use it. A document found unusable is never overwritten or removed: before its next write or
+    // `check`, when given, runs on the store's thread with the decoded text and says how the caller can
+    // use it. A document found unusable is never overwritten or removed: before its next write or
     // removal its bytes are moved aside to the document "<name>.unreadable-<seconds since 1970>". So is
-    // anything that is not a file (a folder, a FIFO) at a document's path or at its temporary file's.
+    // anything that is not a file (a folder, a FIFO) at a document's path or at its temporary file's. A
+    // document the caller reads only in part is copied, once, to "<name>.trimmed-<seconds since 1970>"
+    // before its next write or removal, so what the write leaves out is not lost.
     QFuture<DocumentRead> inspectDocument(const QString& name,
-                                          std::function<bool(const QString& text)> check = {});
+                                          std::function<DocumentUse(const QString& text)> check = {});
 
     // The store folder's path, resolving and creating it if needed; empty when that fails.
     QString folderPath();

@@ -4,6 +4,8 @@
 #include "model/DateText.h"
 #include "model/JsonText.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace covenly {
@@ -55,6 +57,22 @@ QList<SavedContractEntry> historyFromJson(const Json& array, const DocumentKind&
         entries.append(std::move(entry));
     }
     return entries;
+}
+
+bool historyReadingDropsContent(const Json& array, const DocumentKind& kind, int limit) {
+    if (!array.is_array()) {
+        return false;
+    }
+    if (array.size() > std::size_t(limit)) {
+        return true;
+    }
+    if (!kind.readDropsContent) {
+        return false;
+    }
+    return std::any_of(array.begin(), array.end(), [&kind](const Json& element) {
+        const auto data = element.find("data"); // end() of anything but an object
+        return data != element.end() && kind.readDropsContent(*data);
+    });
 }
 
 QString newEntryId(const DocumentKind& kind) {

@@ -14,6 +14,10 @@ Json historyToJson(const QList<SavedContractEntry>& entries);
 // objects with a string "id" and an object "data" are skipped; an unreadable "savedAt" becomes now.
 QList<SavedContractEntry> historyFromJson(const Json& array, const DocumentKind& kind, int limit);
 
+// Whether historyFromJson leaves out content the array holds over the limits: more elements than `limit`,
+// or an entry whose record holds more than a record keeps.
+bool historyReadingDropsContent(const Json& array, const DocumentKind& kind, int limit);
+
 // "<kind name>-<microseconds since 1970>", made once per working draft when it first enters the history.
 QString newEntryId(const DocumentKind& kind);
 

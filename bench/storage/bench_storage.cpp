@@ -136,10 +136,10 @@ void BM_LoadHistory15Logos(benchmark::State& state) {
         QFuture<DocumentRead> read = store.inspectDocument(u"history"_s, [json](const QString& stored) {
             std::optional<Json> parsed = parseJsonText(stored.toUtf8());
             if (!parsed || !parsed->is_array()) {
-                return false;
+                return DocumentUse::Refused;
             }
             *json = std::move(*parsed);
-            return true;
+            return DocumentUse::Whole;
         });
         read.waitForFinished();
         const QList<SavedContractEntry> loaded = historyFromJson(*json, kind, kind.historyLimit);

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void failedStepKeepsEarlierFile_data();
     void failedStepKeepsEarlierFile();
     void unusableDocumentIsMovedAsideBeforeWrite();
+    void trimmedDocumentIsCopiedAsideOnce();
     void unusableCurrentIsMovedAsideNotRemoved();
     void folderResolutionIsRetried();
     void nonFileInTheWayIsMovedAside_data();
@@ -374,8 +375,9 @@ void TestDocumentStore::unusableDocumentIsMovedAsideBeforeWrite() {
 
     DocumentStore store(u"covenly"_s);
     QFuture<DocumentRead> history = store.inspectDocument(u"history"_s);
-    QFuture<DocumentRead> draft =
-        store.inspectDocument(u"draft"_s, [](const QString& text) { return text.startsWith(u'['); });
+    QFuture<DocumentRead> draft = store.inspectDocument(u"draft"_s, [](const QString& text) {
+        return text.startsWith(u'[') ? DocumentUse::Whole : DocumentUse::Refused;
+    });
     QVERIFY(settle(draft));
     QCOMPARE(history.result().state, DocumentState::Unreadable);
     QCOMPARE(draft.result().state, DocumentState::Unreadable);
@@ -405,6 +407,33 @@ void TestDocumentStore::unusableDocumentIsMovedAsideBeforeWrite() {
     }
     QCOMPARE(readRaw(documentFile(u"history"_s)), "[1]"_ba);
     QCOMPARE(readRaw(documentFile(u"draft"_s)), "{}"_ba);
+}
+
+void TestDocumentStore::trimmedDocumentIsCopiedAsideOnce() {
+    const QByteArray original = "[\"kept\",\"left out\"]"_ba;
+    QVERIFY(writeRaw(documentFile(u"history"_s), original));
+    DocumentStore store(u"covenly"_s);
+    QFuture<DocumentRead> read =
+        store.inspectDocument(u"history"_s, [](const QString&) { return DocumentUse::Trimmed; });
+    QVERIFY(settle(read));
+    QCOMPARE(read.result().state, DocumentState::Read);
+    QCOMPARE(read.result().text, QString::fromUtf8(original));
+    // Reading alone copies nothing.
+    QCOMPARE(storeFiles(), QStringList{u"history.json"_s});
+
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(settle(store.writeDocument(u"history"_s, u"[\"kept\"]"_s)));
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(settle(store.writeDocument(u"history"_s, u"[\"kept\",\"new\"]"_s)));
+
+    const QStringList files = storeFiles();
+    QCOMPARE(files.size(), 2);
+    const QRegularExpressionMatch match =
+        QRegularExpression(u"^history\\.trimmed-(\\d+)\\.json$"_s).match(files.at(1));
+    QVERIFY2(match.hasMatch(), qPrintable(files.join(u' ')));
+    QVERIFY(match.captured(1).toLongLong() >= before && match.captured(1).toLongLong() <= after);
+    QCOMPARE(readRaw(storeFolder() + u'/' + files.at(1)), original);
+    QCOMPARE(readRaw(documentFile(u"history"_s)), "[\"kept\",\"new\"]"_ba);
 }
 
 void TestDocumentStore::unusableCurrentIsMovedAsideNotRemoved() {

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void unreadableDocumentSkipsOnlyItself_data();
     void unreadableDocumentSkipsOnlyItself();
     void unreadableHistorySurvivesNextSave();
+    void contentOverTheLimitsIsKeptAside();
 };
 
 void TestLoadFromDevice::firstRun() {
@@ -200,6 +201,50 @@ void TestLoadFromDevice::unreadableHistorySurvivesNextSave() {
     QVERIFY(settle(restarted.loadFromDevice()));
     QCOMPARE(restarted.statusMessage, QString());
     QCOMPARE(restarted.savedContracts.size(), 1);
+}
+
+void TestLoadFromDevice::contentOverTheLimitsIsKeptAside() {
+    // A draft of 45 sections and 22 versions, and a history of 20 entries: reading keeps 40, 20 and 15.
+    ContractRecord large = sampleContract();
+    large.agreementTitle = u"Stored draft"_s;
+    Json draft = toJson(large);
+    for (int i = 0; i < 45; ++i) {
+        draft["clauses"].push_back({{"title", "Section"}, {"body", std::to_string(i)}});
+    }
+    for (int i = 0; i < 22; ++i) {
+        draft["versions"].push_back(
+            {{"label", "Version " + std::to_string(i + 1)}, {"data", Json::object()}});
+    }
+    const QByteArray draftBytes = compactJsonText(draft);
+    const QByteArray historyBytes = readRaw(fixture(u"history-20-valid-3-unusable.json"_s));
+    QVERIFY(writeRaw(documentFile(u"draft"_s), draftBytes));
+    QVERIFY(writeRaw(documentFile(u"history"_s), historyBytes));
+
+    AppState state;
+    QVERIFY(settle(state.loadFromDevice()));
+    QCOMPARE(state.statusMessage, QString());
+    QCOMPARE(state.currentContract.clauses.size(), 40);
+    QCOMPARE(state.currentContract.versions.size(), 20);
+    QCOMPARE(state.savedContracts.size(), 15);
+    // Reading alone copies nothing.
+    QCOMPARE(storeFiles(), (QStringList{u"draft.json"_s, u"history.json"_s}));
+
+    QVERIFY(settle(state.saveToHistory()));
+    QVERIFY(settle(state.saveToHistory()));
+    const QStringList trimmed = storeFiles().filter(QRegularExpression(u"\\.trimmed-\\d+\\.json$"_s));
+    QCOMPARE(trimmed.size(), 2);
+    QVERIFY(trimmed.at(0).startsWith(u"draft.trimmed-"_s));
+    QVERIFY(trimmed.at(1).startsWith(u"history.trimmed-"_s));
+    QCOMPARE(readRaw(storeFolder() + u'/' + trimmed.at(0)), draftBytes);
+    QCOMPARE(readRaw(storeFolder() + u'/' + trimmed.at(1)), historyBytes);
+    QCOMPARE(storeFiles().size(), 5); // and current, draft and history themselves
+
+    // What was written back reads whole: the next start and its saves copy nothing more.
+    AppState restarted;
+    QVERIFY(settle(restarted.loadFromDevice()));
+    QCOMPARE(restarted.currentContract.clauses.size(), 40);
+    QVERIFY(settle(restarted.saveToHistory()));
+    QCOMPARE(storeFiles().size(), 5);
 }
 
 QTEST_MAIN(TestLoadFromDevice)
