@@ -4,6 +4,7 @@
 #include "editor/AgreementCard.h"
 #include "editor/FeedbackCard.h"
 #include "editor/PartyCards.h"
+#include "editor/SaveNotice.h"
 #include "editor/SectionsCard.h"
 #include "editor/SignaturesCard.h"
 #include "editor/StatusLine.h"
@@ -51,6 +52,8 @@ EditorForm::EditorForm(AppState& state, bool wide, QWidget* parent)
     top->addWidget(title_);
     top->addWidget(status_);
     layout_->addLayout(top);
+    saveNotice_ = new SaveNotice(state_, column_);
+    layout_->addWidget(saveNotice_);
 
     disclaimer_ =
         new NoticeBox(uiText(u"Covenly helps you write and track agreements. It is not legal advice; "

@@ -15,6 +15,7 @@ class FeedbackCard;
 class NoticeBox;
 class PartyACard;
 class PartyBCard;
+class SaveNotice;
 class SectionsCard;
 class SignaturesCard;
 class StatusLine;
@@ -38,6 +39,7 @@ public:
     QWidget* column() const { return column_; }
     QLabel* title() const { return title_; }
     StatusLine* statusLine() const { return status_; }
+    SaveNotice* saveNotice() const { return saveNotice_; }
     NoticeBox* disclaimer() const { return disclaimer_; }
     AgreementCard* agreementCard() const { return agreement_; }
     PartyACard* partyACard() const { return partyA_; }
@@ -64,6 +66,7 @@ private:
     QVBoxLayout* layout_;
     QLabel* title_;
     StatusLine* status_;
+    SaveNotice* saveNotice_;
     NoticeBox* disclaimer_;
     AgreementCard* agreement_;
     PartyACard* partyA_;

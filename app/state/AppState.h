@@ -47,6 +47,10 @@ public:
     std::optional<QString> currentSavedId;
     QString statusMessage;
     std::optional<QString> problemMessage;
+    // What the screen shows in a notice of its own until a draft write succeeds: that the latest changes
+    // are not saved on this device, or, at start, where the changes a failed last session could not save
+    // were kept.
+    std::optional<QString> saveNotice;
     bool exporting = false;
     int revision = 0;
     std::optional<QByteArray> previewPdf;
@@ -76,8 +80,9 @@ public:
     // when the write fails, for an operation that reports the failure itself.
     QFuture<void> writeDraft();
     // The draft write the user is still owed before the program ends: the autosave that is waiting for a
-    // pause in typing runs at once, or the write already under way is handed out. A finished future when
-    // nothing is pending.
+    // pause in typing runs at once (so does a draft whose last write failed), or the write already under
+    // way is waited for. When the draft still cannot be written, it is kept beside it as
+    // "draft.unsaved-<seconds>", whatever its size. A finished future when nothing is pending.
     QFuture<void> flushPendingDraft();
     QFuture<bool> saveToHistory(bool quiet = false);
     void replaceContract(ContractRecord record, std::optional<QString> savedId);
@@ -138,6 +143,8 @@ private:
     // unsaved work and posts the operation's message with the offer to undo.
     void keepReplacedDraft(const QString& message);
     void endUndoOffer();
+    // Writes the working draft to a copy beside the draft document, for a quit while it is not saved.
+    QFuture<void> keepUnsavedDraft();
 
     // The compact JSON of the record the last replacement put in place, which the user can get again
     // without typing; none when nothing like it exists (a draft read from the device, an opened entry).
@@ -154,6 +161,8 @@ private:
     quint64 previewGeneration_ = 0;
     // The latest draft write with its report, so quitting can wait for it.
     QFuture<void> draftWrite_;
+    // The last draft write failed: the draft document is behind the screen.
+    bool draftUnsaved_ = false;
     // When the waiting autosave must run however the typing goes on; set by the first edit it waits for.
     QDeadlineTimer autosaveDeadline_;
 };

@@ -33,10 +33,22 @@ void AppState::markRestructured() {
 QFuture<void> AppState::writeDraft() {
     autosaveTimer.stop();
     const QString text = QString::fromUtf8(compactJsonText(toJson(currentContract)));
-    draftWrite_ = store.writeDocument(u"draft"_s, text).then(this, [this] {
-        statusMessage = uiText(u"Draft saved on this device"_s);
-        notify();
-    });
+    draftWrite_ = store.writeDocument(u"draft"_s, text)
+                      .then(this,
+                            [this] {
+                                draftUnsaved_ = false;
+                                saveNotice.reset();
+                                statusMessage = uiText(u"Draft saved on this device"_s);
+                                notify();
+                            })
+                      .onFailed(this, [this](const std::exception&) {
+                          // More than the grey status line: the notice stands until a write succeeds.
+                          // The caller reports the failure and notifies.
+                          draftUnsaved_ = true;
+                          saveNotice = uiText(u"Your latest changes could not be saved on this device. "
+                                              u"They stay in this window, and every change tries again."_s);
+                          throw;
+                      });
     return draftWrite_;
 }
 
@@ -50,13 +62,31 @@ QFuture<void> AppState::saveDraft() {
 }
 
 QFuture<void> AppState::flushPendingDraft() {
-    if (autosaveTimer.isActive()) {
-        return saveDraft();
+    QFuture<void> pending;
+    if (autosaveTimer.isActive() || draftUnsaved_) {
+        pending = saveDraft();
+    } else if (draftWrite_.isValid() && !draftWrite_.isFinished()) {
+        pending = draftWrite_;
+    } else {
+        return readyFuture();
     }
-    if (draftWrite_.isValid() && !draftWrite_.isFinished()) {
-        return draftWrite_;
-    }
-    return readyFuture();
+    // Whether the write failed shows in draftUnsaved_; the program is ending, so nothing is lost silently.
+    return pending
+        .then(this,
+              [this](const QFuture<void>&) { return draftUnsaved_ ? keepUnsavedDraft() : readyFuture(); })
+        .unwrap();
+}
+
+QFuture<void> AppState::keepUnsavedDraft() {
+    const QString text = QString::fromUtf8(compactJsonText(toJson(currentContract)));
+    return store.writeCopyAside(u"draft"_s, u"unsaved"_s, text)
+        .then([](const QString& file) {
+            qCWarning(lcStorage) << "the draft could not be saved; the changes are kept in" << file
+                                 << "in the data folder";
+        })
+        .onFailed([](const std::exception& error) {
+            qCCritical(lcStorage) << "the draft could not be saved, nor kept beside it:" << error.what();
+        });
 }
 
 void AppState::replaceContract(ContractRecord record, std::optional<QString> savedId) {

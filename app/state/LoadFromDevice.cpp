@@ -40,6 +40,17 @@ DocumentRead outcome(const QFuture<DocumentRead>& read) {
     }
 }
 
+// The newest copy of a draft that a quit could not save, kept since the draft last changed; none when
+// there is none or the folder could not be looked at.
+std::optional<QString> newestUnsavedCopy(QFuture<QStringList> copies) {
+    try {
+        const QStringList names = copies.result();
+        return names.isEmpty() ? std::nullopt : std::optional(names.first());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // What the user is told about the documents read at start-up, if anything.
 std::optional<QString> loadProblem(std::initializer_list<DocumentState> states) {
     const auto any = [&states](DocumentState wanted) {
@@ -64,6 +75,9 @@ QFuture<void> AppState::loadFromDevice() {
     // from loading.
     auto draftJson = std::make_shared<Json>();
     auto historyJson = std::make_shared<Json>();
+    // Asked for first: the store runs its work in order, so this is done when the reads are, and looks
+    // at the draft before anything writes it.
+    QFuture<QStringList> unsavedCopies = store.copiesAsideNewerThanDocument(u"draft"_s, u"unsaved"_s);
     QList<QFuture<DocumentRead>> reads{
         store.inspectDocument(u"draft"_s, jsonCheck(draftJson, false, kind.readDropsContent)),
         store.inspectDocument(u"history"_s, jsonCheck(historyJson, true,
@@ -76,7 +90,7 @@ QFuture<void> AppState::loadFromDevice() {
 
     return QtFuture::whenAll(reads.begin(), reads.end())
         .then(this,
-              [this, draftJson, historyJson](const QList<QFuture<DocumentRead>>& finished) {
+              [this, draftJson, historyJson, unsavedCopies](const QList<QFuture<DocumentRead>>& finished) {
                   const DocumentRead draftRead = outcome(finished.at(0));
                   const DocumentRead historyRead = outcome(finished.at(1));
                   const DocumentRead currentRead = outcome(finished.at(2));
@@ -92,6 +106,12 @@ QFuture<void> AppState::loadFromDevice() {
                   if (const std::optional<QString> problem =
                           loadProblem({draftRead.state, historyRead.state, currentRead.state})) {
                       statusMessage = *problem;
+                  }
+                  if (const std::optional<QString> kept = newestUnsavedCopy(unsavedCopies)) {
+                      saveNotice =
+                          uiText(u"Changes that could not be saved when Covenly last closed are kept "
+                                 u"in {file} in the data folder."_s,
+                                 {{u"file"_s, *kept}});
                   }
                   ++revision;
                   notify();

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QSet>
@@ -112,13 +113,21 @@ struct StoreCore {
         }
         const QString path = documentPath(folder, name);
         if (ops->entryType(path) == FileOps::EntryType::RegularFile) {
-            const QString aside = asidePath(folder, name, u"trimmed"_s);
-            ops->writeSynced(aside, ops->readAll(path));
-            syncFolderQuietly(folder);
+            const QString aside = writeAside(folder, name, u"trimmed"_s, ops->readAll(path));
             qCWarning(lcStorage) << "kept the document" << name << "as" << aside
                                  << "before writing it back without what reading it left out";
         }
         keepCopy.remove(name);
+    }
+
+    // Writes the bytes to a new "<name>.<why>-<seconds>", whole or not at all, and gives its path.
+    QString writeAside(const QString& folder, const QString& name, const QString& why, QByteArrayView bytes) {
+        const QString aside = asidePath(folder, name, why);
+        const QString temp = aside + u".tmp"_s;
+        ops->writeSynced(temp, bytes);
+        ops->rename(temp, aside);
+        syncFolderQuietly(folder);
+        return aside;
     }
 
     // Moves an unusable document to a name of its own, so the next write cannot replace its bytes.
@@ -238,6 +247,25 @@ struct StoreCore {
         syncFolderQuietly(folderPath);
     }
 
+    QString writeCopyAside(const QString& name, const QString& why, const QString& text) {
+        return QFileInfo(writeAside(resolveFolder(), name, why, encodeDocumentText(text))).fileName();
+    }
+
+    QStringList copiesAsideNewerThan(const QString& name, const QString& why) {
+        const QDir folder(resolveFolder());
+        const QFileInfo document(documentPath(folder.path(), name));
+        const QDateTime changed = document.exists() ? document.lastModified() : QDateTime();
+        QStringList newer;
+        const QFileInfoList copies =
+            folder.entryInfoList({name + u'.' + why + u"-*.json"_s}, QDir::Files, QDir::Time);
+        for (const QFileInfo& copy : copies) {
+            if (!changed.isValid() || copy.lastModified() > changed) {
+                newer.append(copy.fileName());
+            }
+        }
+        return newer;
+    }
+
     void removeDocument(const QString& name) {
         const QString folderPath = resolveFolder();
         // Removing would delete an empty folder, or fail on any other, forever.
@@ -296,6 +324,19 @@ QFuture<void> DocumentStore::writeDocument(const QString& name, const QString& t
     }
     std::shared_ptr<StoreCore> core = impl_->core;
     return impl_->worker.run([core, name, text] { core->write(name, text); });
+}
+
+QFuture<QString> DocumentStore::writeCopyAside(const QString& name, const QString& why, const QString& text) {
+    if (!isValidName(name)) {
+        return failedFuture<QString>(std::make_exception_ptr(InvalidNameError(name)));
+    }
+    std::shared_ptr<StoreCore> core = impl_->core;
+    return impl_->worker.run([core, name, why, text] { return core->writeCopyAside(name, why, text); });
+}
+
+QFuture<QStringList> DocumentStore::copiesAsideNewerThanDocument(const QString& name, const QString& why) {
+    std::shared_ptr<StoreCore> core = impl_->core;
+    return impl_->worker.run([core, name, why] { return core->copiesAsideNewerThan(name, why); });
 }
 
 QFuture<void> DocumentStore::removeCurrentDocument() {

@@ -6,6 +6,7 @@
 #include <QException>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -93,6 +94,14 @@ public:
     // before its next write or removal, so what the write leaves out is not lost.
     QFuture<DocumentRead> inspectDocument(const QString& name,
                                           std::function<DocumentUse(const QString& text)> check = {});
+
+    // Writes `text` to a new document "<name>.<why>-<seconds since 1970>" beside the others, whole or not
+    // at all, whatever its size: the last place for work the document itself could not take. Completes
+    // with the new file's name.
+    QFuture<QString> writeCopyAside(const QString& name, const QString& why, const QString& text);
+    // The file names of the copies "<name>.<why>-<seconds>" written after the document last changed (all
+    // of them when it is absent), newest first.
+    QFuture<QStringList> copiesAsideNewerThanDocument(const QString& name, const QString& why);
 
     // The store folder's path, resolving and creating it if needed; empty when that fails.
     QString folderPath();

@@ -5,6 +5,7 @@
 #include "editor/EditorForm.h"
 #include "editor/LogoControl.h"
 #include "editor/PartyCards.h"
+#include "editor/SaveNotice.h"
 #include "editor/SectionsCard.h"
 #include "editor/SignaturesCard.h"
 #include "editor/StatusLine.h"
@@ -108,6 +109,18 @@ void TstEditorForm::formShowsTitleStatusDisclaimerAndCardsInOrder() {
     QCOMPARE(f.form->statusLine()->text(), u"Everything is saved on this device as you type."_s);
     QVERIFY(!f.form->disclaimer()->isError());
     QVERIFY(f.form->disclaimer()->text().startsWith(u"Covenly helps you write and track agreements."_s));
+
+    // The notice about saving shows only while the state has one, as an error, under the status line.
+    QVERIFY(f.form->saveNotice()->isHidden());
+    f.state.saveNotice = u"Your latest changes could not be saved on this device."_s;
+    f.state.notify();
+    QVERIFY(f.form->saveNotice()->isVisible());
+    QVERIFY(f.form->saveNotice()->isError());
+    QCOMPARE(f.form->saveNotice()->text(), *f.state.saveNotice);
+    QVERIFY(f.form->statusLine()->y() < f.form->saveNotice()->y());
+    f.state.saveNotice.reset();
+    f.state.notify();
+    QVERIFY(f.form->saveNotice()->isHidden());
 
     // Cards top to bottom, the action area last.
     const QList<QWidget*> order{f.form->agreementCard(), f.form->partyACard(),     f.form->partyBCard(),
