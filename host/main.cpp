@@ -53,31 +53,10 @@ int reportSilentFirstStart(const QString& dataFolder) {
     return kExitAlreadyRunning;
 }
 
-int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool haveArguments) {
-    QApplication app(argc, argv);
-    // The per-user data folder follows these: .../Brindle/Mailsift.
-    QCoreApplication::setOrganizationName(QStringLiteral("Brindle"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mailsift"));
-    // Ties the window to the installed desktop entry, on X11 and Wayland alike.
-    QGuiApplication::setDesktopFileName(QStringLiteral(COVENLY_APP_ID));
-    QApplication::setWindowIcon(covenly::brandMarkIcon());
-    if (!haveArguments) {
-        arguments = covenly::toEntryPointArguments(QCoreApplication::arguments().mid(1));
-    }
-
-    // Before anything reads or writes a document: one window per data folder.
-    const QString dataFolder = covenly::dataFolderPath();
-    covenly::SingleInstance instance(dataFolder);
-    switch (instance.claim()) {
-    case covenly::SingleInstance::Claim::HandedOver:
-        return 0;
-    case covenly::SingleInstance::Claim::NoAnswer:
-        return reportSilentFirstStart(dataFolder);
-    case covenly::SingleInstance::Claim::Holder:
-    case covenly::SingleInstance::Claim::Unguarded:
-        break;
-    }
-
+// The window with the application in it, from its creation to the draft written after the event loop
+// has ended. The window and everything in it are gone when this returns.
+int runWindow(QApplication& app, covenly::SingleInstance& instance,
+              const std::vector<std::string>& arguments) {
     covenly::MainWindow window;
     if (!window.createHidden()) {
         return 1;
@@ -115,6 +94,43 @@ int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool 
         std::_Exit(result);
     }
     covenly::finishBackgroundWork();
+    return result;
+}
+
+int runProgram(int& argc, char** argv, std::vector<std::string> arguments, bool haveArguments) {
+    QApplication app(argc, argv);
+    // The per-user data folder follows these: .../Brindle/Mailsift.
+    QCoreApplication::setOrganizationName(QStringLiteral("Brindle"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mailsift"));
+    // Ties the window to the installed desktop entry, on X11 and Wayland alike.
+    QGuiApplication::setDesktopFileName(QStringLiteral(COVENLY_APP_ID));
+    QApplication::setWindowIcon(covenly::brandMarkIcon());
+    if (!haveArguments) {
+        arguments = covenly::toEntryPointArguments(QCoreApplication::arguments().mid(1));
+    }
+
+    // Before anything reads or writes a document: one window per data folder.
+    const QString dataFolder = covenly::dataFolderPath();
+    covenly::SingleInstance instance(dataFolder);
+    switch (instance.claim()) {
+    case covenly::SingleInstance::Claim::HandedOver:
+        return 0;
+    case covenly::SingleInstance::Claim::NoAnswer:
+        return reportSilentFirstStart(dataFolder);
+    case covenly::SingleInstance::Claim::Holder:
+    case covenly::SingleInstance::Claim::Unguarded:
+        break;
+    }
+
+    const int result = runWindow(app, instance, arguments);
+    // The window and the root over the stored work are gone, and their teardown has left the preview's
+    // last work (closing the documents its rasteriser keeps open) on the worker threads. The static
+    // destructors after main() unload the libraries that work runs in: QtPdf's lock destroyed under a
+    // document that is being closed aborts the process.
+    if (!covenly::endWorkerThreads()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "theme/ThemeWatcher.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
@@ -183,6 +184,18 @@ void finishBackgroundWork() {
         QThreadPool::globalInstance()->waitForDone(kWaitMs); // logo shrinking
         QCoreApplication::sendPostedEvents();
     }
+}
+
+bool endWorkerThreads(std::chrono::milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    const auto remainingMs = [&deadline] { return static_cast<int>(deadline.remainingTime()); };
+    // A pool that is done also ends its idle threads, the lasting ones too.
+    const bool ended = PdfWorker::pool().waitForDone(remainingMs()) && waitForRenderPasses(remainingMs()) &&
+                       QThreadPool::globalInstance()->waitForDone(remainingMs());
+    if (!ended) {
+        qCWarning(lcShell) << "background work still running" << timeout.count() << "ms after quitting";
+    }
+    return ended;
 }
 
 } // namespace covenly

@@ -51,4 +51,11 @@ bool savePendingDraft(QWidget* root, std::chrono::milliseconds timeout = std::ch
 // down what they use.
 void finishBackgroundWork();
 
+// Called once the application root is gone, as the last step before the process ends: waits at most
+// `timeout` for the work the root's teardown left on the worker threads (the preview closes the
+// documents its rasteriser keeps open) and ends those threads. The static destructors that run after
+// main() tear down the libraries such work is inside. False when some of it was still running; the
+// process must then end without them.
+bool endWorkerThreads(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 } // namespace covenly
