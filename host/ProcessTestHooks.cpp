@@ -71,6 +71,7 @@ void typeInto(QWidget& window, const QString& text, std::optional<int> intervalM
     QLineEdit* field = firstTextField(window);
     if (field == nullptr) {
         qCWarning(lcTestHooks) << "no text field to type into";
+        then();
         return;
     }
     field->setFocus(Qt::OtherFocusReason);
