@@ -61,8 +61,21 @@ struct StoreCore {
         }
         const QString path = QDir(base).filePath(folderName);
         ops->makeFolder(path);
+        restrictToOwner(QFileInfo(path).canonicalFilePath(), "the data folder");
         resolvedFolder = path;
         return resolvedFolder;
+    }
+
+    // Made by an older version, or by hand, the folder or a document in it may be open to other users.
+    void restrictToOwner(const QString& path, const char* what) {
+        try {
+            if (ops->restrictToOwner(path)) {
+                qCInfo(lcStorage) << "took other users' access off" << what << path;
+            }
+        } catch (const StoreError& error) {
+            // Left as it was; reading and writing do not depend on it.
+            qCWarning(lcStorage) << error.message();
+        }
     }
 
     static QString documentPath(const QString& folder, const QString& name) {
@@ -100,6 +113,7 @@ struct StoreCore {
         const QString aside = asidePath(folder, name, u"unreadable"_s);
         ops->rename(path, aside);
         syncFolderQuietly(folder);
+        restrictToOwner(aside, "the copy kept aside");
         return aside;
     }
 

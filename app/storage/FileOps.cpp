@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -106,7 +108,7 @@ void FileOps::writeSynced(const QString& path, QByteArrayView bytes) {
     // O_NONBLOCK makes a FIFO with no reader fail the open instead of stalling the store; regular files
     // ignore it.
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
 #endif
     if (fd < 0) {
         fail(u"cannot create"_s, path, errnoText(errno));
@@ -120,6 +122,17 @@ void FileOps::writeSynced(const QString& path, QByteArrayView bytes) {
 #endif
         fail(what, path, errnoText(error));
     };
+#ifndef Q_OS_WIN
+    // A file that was already there (left by a crash, or by an older version) keeps its mode through the
+    // open; the document it becomes must not.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        closeAndFail(u"cannot inspect"_s);
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, info.st_mode & 0700) != 0) {
+        closeAndFail(u"cannot restrict"_s);
+    }
+#endif
     qsizetype done = 0;
     while (done < bytes.size()) {
         const qsizetype chunk = std::min<qsizetype>(bytes.size() - done, 1 << 20);
@@ -191,9 +204,56 @@ void FileOps::remove(const QString& path) {
 }
 
 void FileOps::makeFolder(const QString& path) {
+#ifdef Q_OS_WIN
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) {
         fail(u"cannot create folder"_s, path, u"mkpath failed"_s);
     }
+#else
+    // From the nearest folder that exists down to the path, one mkdir at a time.
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(path); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder) {
+            break;
+        }
+        folder = parent;
+    }
+    for (const QString& folder : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+            if (errno == EEXIST) {
+                continue; // made meanwhile by someone else, who syncs it
+            }
+            fail(u"cannot create folder"_s, folder, errnoText(errno));
+        }
+        syncFolder(QFileInfo(folder).path());
+    }
+    if (!QFileInfo(path).isDir()) {
+        fail(u"cannot create folder"_s, path, u"not a folder"_s);
+    }
+#endif
+}
+
+bool FileOps::restrictToOwner(const QString& path) {
+#ifdef Q_OS_WIN
+    // The profile's folders already carry an access list for the user alone.
+    Q_UNUSED(path);
+    return false;
+#else
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) {
+        fail(u"cannot inspect"_s, path, errnoText(errno));
+    }
+    // chmod would follow a link to whatever it points at.
+    if (S_ISLNK(info.st_mode) || (info.st_mode & 077) == 0) {
+        return false;
+    }
+    if (::chmod(native.constData(), info.st_mode & 07700) != 0) {
+        fail(u"cannot restrict"_s, path, errnoText(errno));
+    }
+    return true;
+#endif
 }
 
 std::shared_ptr<FileOps> systemFileOps() {

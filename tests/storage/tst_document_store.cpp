@@ -4,7 +4,9 @@
 #include "storage/FileOps.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -84,6 +86,31 @@ private:
     std::set<std::thread::id> threads_;
 };
 
+// Real file operations that note every folder they force to the device.
+class FolderSyncLog : public FileOps {
+public:
+    void syncFolder(const QString& path) override {
+        {
+            std::lock_guard lock(mutex_);
+            synced_.append(path);
+        }
+        FileOps::syncFolder(path);
+    }
+    QStringList synced() {
+        std::lock_guard lock(mutex_);
+        return synced_;
+    }
+
+private:
+    std::mutex mutex_;
+    QStringList synced_;
+};
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 enum class Obstacle { EmptyFolder, FolderWithContent, Fifo };
 
 // Puts something that is not a file at `path`; a folder gets a file inside when asked.
@@ -125,6 +152,8 @@ private Q_SLOTS:
     void trimmedDocumentIsCopiedAsideOnce();
     void unusableCurrentIsMovedAsideNotRemoved();
     void folderResolutionIsRetried();
+    void storeIsItsOwnersAlone();
+    void existingFolderIsRestrictedToItsOwner();
     void nonFileInTheWayIsMovedAside_data();
     void nonFileInTheWayIsMovedAside();
     void blockingCallersNeverRunWritesThemselves();
@@ -465,6 +494,67 @@ void TestDocumentStore::folderResolutionIsRetried() {
     QCOMPARE(failureOf(retried), QString());
     QCOMPARE(readRaw(dataHome + u"/BrindleBlocked/Mailsift/covenly/draft.json"_s), "{}"_ba);
     useProductNames();
+}
+
+void TestDocumentStore::storeIsItsOwnersAlone() {
+    // A tree nothing has made yet, under a umask that would leave every file open to everyone.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QCoreApplication::setOrganizationName(u"BrindleFresh"_s);
+    const mode_t umaskBefore = ::umask(0);
+    const auto restore = qScopeGuard([umaskBefore] {
+        ::umask(umaskBefore);
+        useProductNames();
+    });
+    const QString top = dataHome + u"/BrindleFresh"_s;
+    const QString folder = top + u"/Mailsift/covenly"_s;
+    QVERIFY(!QFileInfo::exists(top));
+
+    auto ops = std::make_shared<FolderSyncLog>();
+    DocumentStore store(u"covenly"_s, ops);
+    QVERIFY(settle(store.inspectDocument(u"draft"_s)));
+    for (const QString& made : {top, top + u"/Mailsift"_s, folder}) {
+        QCOMPARE(modeOf(made), mode_t(0700));
+    }
+    // Each new folder's entry is forced to the device in its parent.
+    QCOMPARE(ops->synced(), (QStringList{dataHome, top, top + u"/Mailsift"_s}));
+
+    // A temporary file a crash left behind, open to everyone, becomes the document; the document is not.
+    QVERIFY(writeRaw(folder + u"/draft.json.tmp"_s, "{\"half"_ba));
+    QVERIFY(::chmod(QFile::encodeName(folder + u"/draft.json.tmp"_s).constData(), 0666) == 0);
+    QVERIFY(settle(store.writeDocument(u"draft"_s, u"{}"_s)));
+    QVERIFY(settle(store.writeDocument(u"history"_s, u"[]"_s)));
+    QCOMPARE(modeOf(folder + u"/draft.json"_s), mode_t(0600));
+    QCOMPARE(modeOf(folder + u"/history.json"_s), mode_t(0600));
+    QCOMPARE(readRaw(folder + u"/draft.json"_s), "{}"_ba);
+}
+
+void TestDocumentStore::existingFolderIsRestrictedToItsOwner() {
+    // As an older version left them: the folder and two documents, one unreadable and one read only in
+    // part, open to others.
+    QVERIFY(writeRaw(documentFile(u"draft"_s), "not a draft"_ba));
+    QVERIFY(writeRaw(documentFile(u"history"_s), "[1,2,3]"_ba));
+    QVERIFY(::chmod(QFile::encodeName(storeFolder()).constData(), 0755) == 0);
+    for (const QString& name : {u"draft"_s, u"history"_s}) {
+        QVERIFY(::chmod(QFile::encodeName(documentFile(name)).constData(), 0644) == 0);
+    }
+    QLoggingCategory::setFilterRules(u"covenly.storage.info=true"_s);
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+    QTest::ignoreMessage(QtInfoMsg,
+                         QRegularExpression(u"^took other users' access off the data folder \"/"_s));
+
+    DocumentStore store(u"covenly"_s);
+    QVERIFY(settle(store.inspectDocument(u"draft"_s, [](const QString&) { return DocumentUse::Refused; })));
+    QVERIFY(settle(store.inspectDocument(u"history"_s, [](const QString&) { return DocumentUse::Trimmed; })));
+    QCOMPARE(modeOf(storeFolder()), mode_t(0700));
+
+    // What is kept aside, moved or copied, is for its owner alone, and so is what replaces it.
+    QVERIFY(settle(store.writeDocument(u"draft"_s, u"{}"_s)));
+    QVERIFY(settle(store.writeDocument(u"history"_s, u"[1]"_s)));
+    const QStringList files = storeFiles();
+    QCOMPARE(files.size(), 4);
+    for (const QString& file : files) {
+        QCOMPARE(modeOf(storeFolder() + u'/' + file), mode_t(0600));
+    }
 }
 
 void TestDocumentStore::nonFileInTheWayIsMovedAside_data() {
