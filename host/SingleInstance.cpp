@@ -1,11 +1,14 @@
 #include "SingleInstance.h"
 
-#include <QCryptographicHash>
+#include "InstanceSocketPath.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QThread>
+#include <QTimer>
 
 // The hand-over's informational messages are diagnostics, off unless the logging rules or --verbose turn
 // them on; the process tests do, to see it happen.
@@ -14,6 +17,8 @@ Q_LOGGING_CATEGORY(lcInstance, "covenly.instance", QtWarningMsg)
 namespace covenly {
 namespace {
 
+// The whole protocol: the one request a later start sends, and the holder's answer. Nothing longer is
+// ever read.
 constexpr QByteArrayView kRaiseRequest = "raise\n";
 constexpr QByteArrayView kRaiseAnswer = "raised\n";
 // Between attempts to reach a holder that is starting up or has just ended.
@@ -38,20 +43,26 @@ QString SingleInstance::lockFilePath() const {
     return QDir(dataFolder_).filePath(QStringLiteral("mailsift.lock"));
 }
 
-QString SingleInstance::serverNameFor(const QString& dataFolder) {
-    const QString canonical = QDir(dataFolder).canonicalPath();
-    const QByteArray key = (canonical.isEmpty() ? QDir(dataFolder).absolutePath() : canonical).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("mailsift-") + QString::fromLatin1(digest);
-}
-
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerTimeout) {
     if (dataFolder_.isEmpty()) {
         qCWarning(lcInstance) << "no data folder; running without the one-window lock";
         return Claim::Unguarded;
     }
+    socketPath_ = instanceSocketPath(dataFolder_);
+    if (socketPath_.isEmpty()) {
+        qCWarning(lcInstance) << "no folder of this user's alone for the socket; later starts cannot"
+                              << "reach this one";
+    }
+    // Whatever process it names is not this user's window, and may not be trusted to answer for one.
+    if (ownedByAnotherUser(lockFilePath())) {
+        qCWarning(lcInstance) << "ignoring the lock" << lockFilePath() << "that another user owns";
+        if (!QFile::remove(lockFilePath())) {
+            qCWarning(lcInstance) << "it cannot be removed; running without the one-window lock";
+            return Claim::Unguarded;
+        }
+    }
     if (lock_.tryLock(0)) {
-        listen();
+        hold();
         return Claim::Holder;
     }
     if (lock_.error() != QLockFile::LockFailedError) {
@@ -63,30 +74,32 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerTime
     }
     // The holder may have ended while it was being asked, and left the lock to this process.
     if (lock_.isLocked()) {
-        listen();
+        hold();
         return Claim::Holder;
     }
     return Claim::NoAnswer;
 }
 
 bool SingleInstance::askHolder(std::chrono::milliseconds answerTimeout) {
-    const QString name = serverNameFor(dataFolder_);
     const QDeadlineTimer deadline(answerTimeout);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (socket.waitForConnected(remainingMs(deadline))) {
-            socket.write(kRaiseRequest.data(), kRaiseRequest.size());
-            socket.waitForBytesWritten(remainingMs(deadline));
-            QByteArray reply;
-            while (!reply.endsWith('\n') && socket.state() == QLocalSocket::ConnectedState &&
-                   !deadline.hasExpired()) {
-                socket.waitForReadyRead(remainingMs(deadline));
-                reply += socket.readAll();
-            }
-            reply += socket.readAll();
-            if (reply == kRaiseAnswer) {
-                return true;
+        // A socket another user put there would answer for a window that is not this user's.
+        if (!socketPath_.isEmpty() && !ownedByAnotherUser(socketPath_)) {
+            QLocalSocket socket;
+            socket.setReadBufferSize(kRaiseAnswer.size());
+            socket.connectToServer(socketPath_);
+            if (socket.waitForConnected(remainingMs(deadline))) {
+                socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+                socket.waitForBytesWritten(remainingMs(deadline));
+                QByteArray reply;
+                while (reply.size() < kRaiseAnswer.size() && socket.state() == QLocalSocket::ConnectedState &&
+                       !deadline.hasExpired()) {
+                    socket.waitForReadyRead(remainingMs(deadline));
+                    reply += socket.read(kRaiseAnswer.size() - reply.size());
+                }
+                if (reply == kRaiseAnswer) {
+                    return true;
+                }
             }
         }
         // Not listening yet (it holds the lock a moment before it listens), or it has just ended.
@@ -98,35 +111,65 @@ bool SingleInstance::askHolder(std::chrono::milliseconds answerTimeout) {
     return false;
 }
 
-void SingleInstance::listen() {
-    const QString name = serverNameFor(dataFolder_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(name)) {
-        // A socket left behind by a holder that was killed; the lock says no one listens on it now.
-        QLocalServer::removeServer(name);
-        if (!server_.listen(name)) {
-            qCWarning(lcInstance) << "later starts cannot reach this one:" << server_.errorString();
-            return;
-        }
+void SingleInstance::hold() {
+    // Created under the umask; no one but this user has any business reading whose process holds it.
+    QFile::setPermissions(lockFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!socketPath_.isEmpty() && !listen()) {
+        qCWarning(lcInstance) << "later starts cannot reach this one:" << server_.errorString();
+        return;
     }
     qCInfo(lcInstance) << "holding the data folder" << dataFolder_;
+}
+
+bool SingleInstance::listen() {
+#ifdef Q_OS_WIN
+    // A named pipe has no folder to keep others out: it gets an access list for this user alone.
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+#endif
+    // Elsewhere the folder it is in keeps everyone else out, so the socket needs no access rules.
+    if (server_.listen(socketPath_)) {
+        return true;
+    }
+    // A socket left behind by a holder that was killed, or one another user owns; the lock says no one
+    // listens on it for this user now.
+    QLocalServer::removeServer(socketPath_);
+    return server_.listen(socketPath_);
 }
 
 void SingleInstance::answer() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                return;
-            }
-            if (socket->readLine() == kRaiseRequest) {
-                qCInfo(lcInstance) << "a later start asked for the window";
-                Q_EMIT raiseRequested();
-                socket->write(kRaiseAnswer.data(), kRaiseAnswer.size());
-            }
-            socket->disconnectFromServer();
+        if (openConnections_ >= kMaxOpenConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++openConnections_;
+        connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
+        // The socket holds no more of a message than the request, however much is sent.
+        socket->setReadBufferSize(kRaiseRequest.size());
+        // A later start asks at once; a connection that lingers is not one.
+        QTimer::singleShot(kConnectionLifetime, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
     }
+}
+
+void SingleInstance::readRequest(QLocalSocket* socket) {
+    if (socket->bytesAvailable() < kRaiseRequest.size() && !socket->canReadLine()) {
+        return;
+    }
+    if (socket->read(kRaiseRequest.size()) != kRaiseRequest) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    qCInfo(lcInstance) << "a later start asked for the window";
+    Q_EMIT raiseRequested();
+    socket->write(kRaiseAnswer.data(), kRaiseAnswer.size());
+    socket->disconnectFromServer();
 }
 
 } // namespace covenly

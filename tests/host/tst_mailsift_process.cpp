@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -12,8 +13,13 @@
 
 #include "update/LocalHttpServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +114,43 @@ QStringList snapshot(const QString& folder) {
 
 using Variables = QMap<QString, QString>;
 
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+// The sockets in a folder, by path.
+QStringList socketsIn(const QString& folder) {
+    QStringList sockets;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (S_ISSOCK(modeOf(entry.filePath()))) {
+            sockets << entry.filePath();
+        }
+    }
+    return sockets;
+}
+
+// Gives the files to another user (nobody's uid): directly as root, else through sudo when it needs no
+// password. Empty on success, else why it could not be done.
+QString giveToAnotherUser(const QStringList& paths) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        for (const QString& path : paths) {
+            if (::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0) {
+                return u"lchown failed on "_s + path;
+            }
+        }
+        return {};
+    }
+    QProcess sudo;
+    sudo.start(u"sudo"_s, QStringList{u"-n"_s, u"chown"_s, u"-h"_s, u"65534:65534"_s} + paths);
+    if (!sudo.waitForFinished(kWaitMs) || sudo.exitStatus() != QProcess::NormalExit || sudo.exitCode() != 0) {
+        return u"not root, and sudo -n chown is not allowed: "_s +
+               QString::fromLocal8Bit(sudo.readAllStandardError());
+    }
+    return {};
+}
+
 const QString kHolding = u"holding the data folder"_s;
 // Logged once the window is shown with the stored work in it, when the hooks of the hooked variant act.
 const QString kShowsStoredWork = u"the window shows the stored work"_s;
@@ -127,15 +170,22 @@ private Q_SLOTS:
     void aSecondStartBringsTheFirstWindowForward();
     void aLockLeftByAKilledProcessIsTakenOver();
     void aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouched();
+    void theDataAndTheSocketAreTheUsersAlone_data();
+    void theDataAndTheSocketAreTheUsersAlone();
+    void aLockAndSocketOfAnotherUserAreNotTrusted();
+    void theSocketTurnsAwayWhatIsNotARequest();
     void theInstalledProgramIgnoresTheTestHooks_data();
     void theInstalledProgramIgnoresTheTestHooks();
     void anOrdinaryStartPrintsNothing_data();
     void anOrdinaryStartPrintsNothing();
 
 private:
-    QTemporaryDir dataHome() const {
-        return QTemporaryDir(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) +
-                             u"/data-XXXXXX"_s);
+    QTemporaryDir dataHome() const { return scratchFolder(u"data"_s); }
+    // A runtime folder of the user's alone, as a session has.
+    QTemporaryDir runtimeFolder() const { return scratchFolder(u"runtime"_s); }
+    QTemporaryDir scratchFolder(const QString& name) const {
+        return QTemporaryDir(qEnvironmentVariable("COVENLY_TEST_SCRATCH", QDir::tempPath()) + u'/' + name +
+                             u"-XXXXXX"_s);
     }
 };
 
@@ -304,6 +354,130 @@ void TstMailsiftProcess::aFirstStartThatDoesNotAnswerIsReportedAndNothingIsTouch
     QVERIFY(first.finish());
     QVERIFY2(first.process.exitStatus() == QProcess::NormalExit && first.process.exitCode() == 0,
              qPrintable(first.errors));
+}
+
+void TstMailsiftProcess::theDataAndTheSocketAreTheUsersAlone_data() {
+    QTest::addColumn<QString>("runtimeMode"); // the runtime folder's mode in octal; empty: none is set
+    QTest::addColumn<bool>("socketInRuntimeFolder");
+    QTest::newRow("private runtime folder") << u"700"_s << true;
+    // Anyone could put a socket there first.
+    QTest::newRow("runtime folder open to others") << u"1777"_s << false;
+    QTest::newRow("no runtime folder") << QString() << false;
+}
+
+void TstMailsiftProcess::theDataAndTheSocketAreTheUsersAlone() {
+    QFETCH(QString, runtimeMode);
+    QFETCH(bool, socketInRuntimeFolder);
+    QTemporaryDir home = dataHome();
+    QTemporaryDir runtime = runtimeFolder();
+    Variables variables{{u"XDG_RUNTIME_DIR"_s, runtimeMode.isEmpty() ? QString() : runtime.path()},
+                        {u"COVENLY_TYPE_TEXT"_s, u"Only mine"_s}};
+    if (!runtimeMode.isEmpty()) {
+        QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(),
+                        mode_t(runtimeMode.toUInt(nullptr, 8))) == 0);
+    }
+    const QString folder = dataFolderIn(home.path());
+
+    Program first(home.path(), variables);
+    QVERIFY(first.start());
+    QTRY_VERIFY_WITH_TIMEOUT(first.errors.contains(u"typed"_s), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(first.errors.contains(kHolding), kWaitMs);
+    const QStringList inRuntime = socketsIn(runtime.path());
+    const QStringList inData = socketsIn(folder);
+    QCOMPARE(inRuntime.size() + inData.size(), 1);
+    QCOMPARE(inRuntime.size(), socketInRuntimeFolder ? 1 : 0);
+
+    Program second(home.path(), variables);
+    QVERIFY(second.start());
+    QVERIFY(second.finish());
+    QCOMPARE(second.process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(first.errors.contains(u"a later start asked for the window"_s), kWaitMs);
+    QCOMPARE(modeOf(folder + u"/mailsift.lock"_s) & 07777, mode_t(0600));
+    first.signal(SIGTERM);
+    QVERIFY(first.finish());
+    QCOMPARE(first.process.exitCode(), 0);
+
+    // Every folder the program made, and every document in it, is for its owner alone.
+    for (const QString& made : {home.path() + u"/Brindle"_s, home.path() + u"/Brindle/Mailsift"_s, folder}) {
+        QCOMPARE(modeOf(made) & 07777, mode_t(0700));
+    }
+    QVERIFY(readFile(folder + u"/draft.json"_s).contains("Only mine"));
+    QCOMPARE(modeOf(folder + u"/draft.json"_s) & 07777, mode_t(0600));
+}
+
+void TstMailsiftProcess::aLockAndSocketOfAnotherUserAreNotTrusted() {
+    QTemporaryDir home = dataHome();
+    QTemporaryDir runtime = runtimeFolder();
+    const Variables variables{{u"XDG_RUNTIME_DIR"_s, runtime.path()}};
+    // A holder whose lock and socket then pass to another user, as if that user had made them: its
+    // process runs and it answers, but not for this user.
+    Program other(home.path(), variables);
+    QVERIFY(other.start());
+    QTRY_VERIFY_WITH_TIMEOUT(other.errors.contains(kHolding), kWaitMs);
+    const QStringList sockets = socketsIn(runtime.path());
+    QCOMPARE(sockets.size(), 1);
+    const QString given =
+        giveToAnotherUser({dataFolderIn(home.path()) + u"/mailsift.lock"_s, sockets.first()});
+    if (!given.isEmpty()) {
+        QSKIP(qPrintable(given));
+    }
+
+    Variables closing = variables;
+    closing.insert(u"COVENLY_CLOSE_AFTER_MS"_s, u"300"_s);
+    Program mine(home.path(), closing);
+    QVERIFY(mine.start());
+    QVERIFY(mine.finish());
+    QCOMPARE(mine.process.exitCode(), 0);
+    QVERIFY2(mine.errors.contains(kHolding), qPrintable(mine.errors));
+    QVERIFY2(!other.errors.contains(u"a later start asked for the window"_s), qPrintable(other.errors));
+    QVERIFY2(mine.errors.contains(u"that another user owns"_s), qPrintable(mine.errors));
+
+    other.signal(SIGTERM);
+    QVERIFY(other.finish());
+}
+
+void TstMailsiftProcess::theSocketTurnsAwayWhatIsNotARequest() {
+    QTemporaryDir home = dataHome();
+    QTemporaryDir runtime = runtimeFolder();
+    const Variables variables{{u"XDG_RUNTIME_DIR"_s, runtime.path()}};
+    Program holder(home.path(), variables);
+    QVERIFY(holder.start());
+    QTRY_VERIFY_WITH_TIMEOUT(holder.errors.contains(kHolding), kWaitMs);
+    const QStringList sockets = socketsIn(runtime.path());
+    QCOMPARE(sockets.size(), 1);
+
+    // A message longer than any request, with no end: the holder reads no more than a request's worth
+    // and hangs up, long before it is all sent.
+    QLocalSocket flood;
+    flood.connectToServer(sockets.first());
+    QVERIFY(flood.waitForConnected(kWaitMs));
+    flood.write(QByteArray(10 << 20, 'x'));
+    QTRY_VERIFY_WITH_TIMEOUT(flood.state() == QLocalSocket::UnconnectedState, kWaitMs);
+
+    // Connections that say nothing, more than it keeps open at once: each is closed, soon.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(sockets.first());
+        QVERIFY(idle.back()->waitForConnected(kWaitMs));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(),
+                                         [](const auto& connection) {
+                                             return connection->state() == QLocalSocket::UnconnectedState;
+                                         }),
+                             kWaitMs);
+    QVERIFY2(!holder.errors.contains(u"a later start asked for the window"_s), qPrintable(holder.errors));
+
+    // And a real later start is still answered.
+    Program later(home.path(), variables);
+    QVERIFY(later.start());
+    QVERIFY(later.finish());
+    QCOMPARE(later.process.exitCode(), 0);
+    QVERIFY2(!later.errors.contains(kHolding), qPrintable(later.errors));
+    QTRY_VERIFY_WITH_TIMEOUT(holder.errors.contains(u"a later start asked for the window"_s), kWaitMs);
+    holder.signal(SIGTERM);
+    QVERIFY(holder.finish());
+    QCOMPARE(holder.process.exitCode(), 0);
 }
 
 void TstMailsiftProcess::theInstalledProgramIgnoresTheTestHooks_data() {
