@@ -1,7 +1,8 @@
 #include "BatchNames.h"
 
+#include "base/NativePath.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -18,8 +19,7 @@ bool BatchNames::isFree(const QString& fileName) const {
         return false;
     // Any entry counts, a dangling link or a folder too: the batch writes only into free names.
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(
-        QFile::encodeName(QDir(folder_).filePath(fileName)).toStdString(), ec);
+    const auto status = std::filesystem::symlink_status(nativePath(QDir(folder_).filePath(fileName)), ec);
     return status.type() == std::filesystem::file_type::not_found;
 }
 

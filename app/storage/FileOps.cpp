@@ -1,5 +1,6 @@
 #include "storage/FileOps.h"
 
+#include "base/NativePath.h"
 #include "storage/DocumentStore.h"
 
 #include <QDir>
@@ -27,14 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace covenly {
 namespace {
-
-std::filesystem::path nativePath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
     throw StoreError(what + u" "_s + path + u": "_s + reason);

@@ -1,5 +1,7 @@
 #include "pdf/layout/FontFiles.h"
 
+#include "base/NativePath.h"
+
 #include "pdf/layout/FallbackFonts.h"
 #include "pdf/layout/Node.h"
 
@@ -40,14 +42,6 @@ std::atomic<int> generation{0};
 [[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
     throw LayoutError(
         (QString::fromLatin1(what) + u' ' + QDir::toNativeSeparators(path) + u": "_s + reason).toStdString());
-}
-
-std::filesystem::path nativePath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 QString reasonOf(const std::error_code& ec) {
