@@ -37,12 +37,22 @@ QHash<QString, QFuture<CheckResult>>& checks() {
     return cache;
 }
 
+QPointer<QNetworkAccessManager> sharedNetwork;
+
+// The manager runs its requests on a thread of its own. As a child of the application it would be
+// destroyed only after the application had begun to take itself apart, while that thread could still be
+// delivering an event through it; a routine of the application's own ending destroys it first, while the
+// application is whole.
+void endNetwork() {
+    delete sharedNetwork.data();
+}
+
 QNetworkAccessManager& network() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!sharedNetwork) {
+        sharedNetwork = new QNetworkAccessManager();
+        qAddPostRoutine(endNetwork);
     }
-    return *manager;
+    return *sharedNetwork;
 }
 
 // One version-file request. Owned by its reply's callbacks; the promise is finished exactly once.
