@@ -75,7 +75,8 @@ public:
     }
 
     // Runs `callback` once after `interval`, unless `context` is destroyed first.
-    static void singleShot(std::chrono::milliseconds interval, QObject* context, std::function<void()> callback);
+    static void singleShot(std::chrono::milliseconds interval, QObject* context,
+                           std::function<void()> callback);
 
 private:
     friend class Clock;
@@ -131,7 +132,9 @@ inline SystemClock systemClock;
 inline Clock* currentClock = &systemClock;
 } // namespace detail
 
-inline Clock& Clock::current() { return *detail::currentClock; }
+inline Clock& Clock::current() {
+    return *detail::currentClock;
+}
 
 inline Clock* Clock::setCurrent(Clock* clock) {
     Clock* previous = detail::currentClock;
@@ -139,9 +142,13 @@ inline Clock* Clock::setCurrent(Clock* clock) {
     return previous == &detail::systemClock ? nullptr : previous;
 }
 
-inline void Clock::fire(ClockTimer& timer) { timer.fire(); }
+inline void Clock::fire(ClockTimer& timer) {
+    timer.fire();
+}
 
-inline void Clock::detach(ClockTimer& timer) { timer.active_ = false; }
+inline void Clock::detach(ClockTimer& timer) {
+    timer.active_ = false;
+}
 
 inline void ClockTimer::singleShot(std::chrono::milliseconds interval, QObject* context,
                                    std::function<void()> callback) {
