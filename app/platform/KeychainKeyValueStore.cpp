@@ -1,5 +1,6 @@
 #include "platform/KeychainKeyValueStore.h"
 
+#include "base/Clock.h"
 #include "platform/PlatformLog.h"
 
 #include <QDir>
@@ -7,11 +8,11 @@
 #include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -50,7 +51,7 @@ void runJob(QKeychain::Job* job, int timeoutMs, JobDone done) {
         }
         finish(finishedJob->error(), text);
     });
-    QTimer::singleShot(timeoutMs, job, [finish] {
+    ClockTimer::singleShot(std::chrono::milliseconds(timeoutMs), job, [finish] {
         qCInfo(lcKeyValueStore) << "keyring timed out";
         finish(QKeychain::OtherError, {});
     });

@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "base/Clock.h"
 #include "l10n/LanguageCatalogue.h"
 #include "pdf/PdfWorker.h"
 #include "platform/KeychainKeyValueStore.h"
@@ -43,20 +44,19 @@ void warmPdfWorker(AppRoot& root) {
         .onFailed(&root, [] { qCWarning(lcShell) << "the PDF fonts could not be loaded ahead of use"; });
 }
 
-// How long the window waits for the stored work before it shows anyway; reading a draft takes a few
-// milliseconds, a very large one half a second.
-constexpr int kLoadWaitMs = 1000;
+// How long the window waits for the stored work before it shows anyway, on the program's clock; reading
+// a draft takes a few milliseconds, a very large one half a second.
+constexpr std::chrono::milliseconds kLoadWait{1000};
 
 // Once the language is in place: the state, its stored work, the root over it, and the PDF thread warmed
 // with the fonts. The root is handed over once the stored work is in it, so the first frame shows the
 // draft rather than a blank contract that the draft then replaces; a slow device only delays the window
-// up to kLoadWaitMs, after which the draft arrives in the shown window.
+// up to kLoadWait, after which the draft arrives in the shown window.
 void buildRoot(const RootReady& ready) {
     auto state = std::make_unique<AppState>();
     const QFuture<void> loaded = state->loadFromDevice();
     auto root = std::make_shared<std::unique_ptr<AppRoot>>(std::make_unique<AppRoot>(std::move(state)));
     auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
-    auto* deadline = new QTimer(watcher);
     const auto handOver = [root, ready, watcher, loaded] {
         if (*root) {
             AppRoot& shown = **root;
@@ -73,9 +73,7 @@ void buildRoot(const RootReady& ready) {
     // runs on is still there, rather than with the application's last children.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, watcher,
                      [root] { root->reset(); });
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, watcher, handOver);
-    deadline->start(kLoadWaitMs);
+    ClockTimer::singleShot(kLoadWait, watcher, handOver);
     watcher->setFuture(loaded);
 }
 

@@ -1,5 +1,6 @@
 #include "update/UpdateCheck.h"
 
+#include "base/Clock.h"
 #include "update/DownloadBase.h"
 #include "update/VersionCompare.h"
 
@@ -12,8 +13,8 @@
 #include <QPointer>
 #include <QPromise>
 #include <QStringDecoder>
-#include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -25,9 +26,10 @@ Q_LOGGING_CATEGORY(lcUpdate, "covenly.update", QtWarningMsg)
 
 using CheckResult = std::optional<QString>;
 
-// The whole request, redirects included, gets this long; Qt's own transfer timeout only measures
-// silence, so a server trickling bytes would outlast it.
-constexpr int kTimeoutMs = 6000;
+// The whole request, redirects included, gets this long on the program's clock. Qt's own transfer
+// timeout is not used: it only measures silence, which this deadline covers too (a server trickling bytes
+// would outlast it), and it runs on real time alone.
+constexpr std::chrono::milliseconds kTimeout{6000};
 // A version file is a few bytes; anything longer is not one, and is not read further.
 constexpr qint64 kBodyLimit = 4096;
 constexpr int kMaxRedirects = 5;
@@ -150,7 +152,7 @@ void watch(QNetworkReply* reply, const std::shared_ptr<VersionRequest>& request)
         }
         request->finish(publishedNewer(request->body));
     });
-    QTimer::singleShot(kTimeoutMs, reply, [reply, request] {
+    ClockTimer::singleShot(kTimeout, reply, [reply, request] {
         if (!request->finished) {
             request->fail(reply, "no answer in time");
         }
@@ -174,7 +176,6 @@ QFuture<CheckResult> startCheck(const QString& slug) {
     QNetworkRequest get(*url);
     get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     get.setMaximumRedirectsAllowed(kMaxRedirects);
-    get.setTransferTimeout(kTimeoutMs);
     // Asking for the bytes as stored keeps the length limit honest: a compressed answer would be inflated
     // by the client before the limit could see it.
     get.setRawHeader("Accept-Encoding", "identity");

@@ -22,8 +22,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVariantAnimation>
+
+#include <chrono>
 
 namespace covenly {
 
@@ -31,7 +32,7 @@ namespace {
 
 constexpr int kLineEditMargin = 2;
 // How long the field shows the limit after input was refused there.
-constexpr int kLimitShownMs = 2000;
+constexpr std::chrono::milliseconds kLimitShown{2000};
 
 // The inner editors draw nothing but their text: the field paints the outline and the label.
 void makeBare(QWidget* editor) {
@@ -116,13 +117,6 @@ void OutlinedTextField::build(const Options& o) {
     // The editor takes the focus, so it carries the field's name too.
     editor()->setAccessibleName(m_label);
     editor()->setAccessibleDescription(m_hint);
-    m_limitTimer = new QTimer(this);
-    m_limitTimer->setSingleShot(true);
-    m_limitTimer->setInterval(kLimitShownMs);
-    connect(m_limitTimer, &QTimer::timeout, this, [this] {
-        m_limitReached = false;
-        update();
-    });
     updateFloating(false);
     updateHint();
     applyDirection();
@@ -340,7 +334,7 @@ bool OutlinedTextField::refusesAtLimit(QEvent* event) const {
 
 void OutlinedTextField::showLimitReached() {
     m_limitReached = true;
-    m_limitTimer->start();
+    m_limitTimer.start(kLimitShown);
     update();
 }
 

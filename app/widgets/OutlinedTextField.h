@@ -1,10 +1,11 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QWidget>
 
 class QLineEdit;
 class QPlainTextEdit;
-class QTimer;
 class QVariantAnimation;
 
 namespace covenly {
@@ -89,8 +90,11 @@ private:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
     QVariantAnimation* m_floatAnimation = nullptr;
-    QTimer* m_limitTimer = nullptr;
     bool m_limitReached = false;
+    ClockTimer m_limitTimer{[this] {
+        m_limitReached = false;
+        update();
+    }};
     qreal m_float = 0;
     bool m_hovered = false;
     bool m_settingText = false;

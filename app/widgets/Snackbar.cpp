@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 
 #include <memory>
 
@@ -34,7 +33,8 @@ Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     : QWidget(host)
     // Read in the interface's direction and wrapped between phrases, as every label.
     , m_label(new QLabel(asLabelText(text), this))
-    , m_timer(new QTimer(this)) {
+    , m_timer([this] { dismiss(); })
+    , m_duration(durationMs) {
     setObjectName(QString::fromLatin1(kObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -44,10 +44,6 @@ Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(m_label);
     setAccessibleName(text);
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may end the message up to 5 % early
-    m_timer->setInterval(durationMs);
-    connect(m_timer, &QTimer::timeout, this, &Snackbar::dismiss);
     host->installEventFilter(this);
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, currentThemeColors().inverseOnSurface);
@@ -123,7 +119,7 @@ Snackbar* Snackbar::show(QWidget* window, const QString& text, SnackbarAction ac
     bar->place();
     bar->QWidget::show();
     bar->raise();
-    bar->m_timer->start();
+    bar->m_timer.start(bar->m_duration);
     return bar;
 }
 
@@ -132,7 +128,7 @@ QString Snackbar::text() const {
 }
 
 void Snackbar::dismiss() {
-    m_timer->stop();
+    m_timer.stop();
     hide();
     close();
 }

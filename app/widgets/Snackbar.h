@@ -1,14 +1,16 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace covenly {
 
@@ -20,8 +22,9 @@ struct SnackbarAction {
     std::function<void()> run;
 };
 
-// A transient message at the bottom of a window: shown for 4 seconds, one at a time per window (a new
-// message replaces the one showing), kept at the bottom centre when the window is resized.
+// A transient message at the bottom of a window: shown for 4 seconds on the program's clock, one at a
+// time per window (a new message replaces the one showing), kept at the bottom centre when the window is
+// resized.
 class Snackbar : public QWidget {
     Q_OBJECT
 
@@ -54,7 +57,8 @@ private:
 
     QLabel* m_label;
     QPushButton* m_action = nullptr;
-    QTimer* m_timer;
+    ClockTimer m_timer;
+    std::chrono::milliseconds m_duration;
 };
 
 } // namespace covenly

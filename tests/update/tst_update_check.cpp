@@ -1,10 +1,10 @@
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "update/DownloadBase.h"
 #include "update/LocalHttpServer.h"
 #include "update/UpdateCheck.h"
 #include "update/VersionCompare.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -14,6 +14,7 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using covenly::test::CannedResponse;
 using covenly::test::LocalHttpServer;
 
@@ -233,10 +234,15 @@ private Q_SLOTS:
         CannedResponse silent;
         silent.neverAnswer = true;
         server_.setResponse(u"/downloads/silent.version"_s, silent);
-        QElapsedTimer clock;
-        clock.start();
+        testing::ManualClock clock;
+        QFuture<std::optional<QString>> check = checkForUpdate(u"silent"_s);
+        // The request is real and reaches the server, which keeps it open; only the wait is on the clock.
+        QTRY_COMPARE(server_.requestCount(u"/downloads/silent.version"_s), 1);
+        clock.advance(5999ms);
+        QVERIFY(!check.isFinished());
+        clock.advance(1ms);
         QCOMPARE(awaitCheck(u"silent"_s, 9000), kNone);
-        QVERIFY2(clock.elapsed() >= 5500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.now() >= 5500ms, qPrintable(QString::number(clock.now().count())));
         QCOMPARE(server_.requestCount(u"/downloads/silent.version"_s), 1);
     }
 

@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "support/ManualClock.h"
 #include "widgets/Buttons.h"
 #include "widgets/DateField.h"
 #include "widgets/FieldOutline.h"
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace covenly;
 
 namespace {
@@ -180,6 +182,7 @@ void TestFields::maxLengthRefusesTypingAndPasting_data() {
 
 void TestFields::maxLengthRefusesTypingAndPasting() {
     QFETCH(int, lines);
+    testing::ManualClock clock;
     auto* field = new OutlinedTextField({.label = u"Accent colour (hex)"_s, .maxLength = 7, .lines = lines});
     Host host(field);
     QSignalSpy edits(field, &OutlinedTextField::textEdited);
@@ -205,6 +208,10 @@ void TestFields::maxLengthRefusesTypingAndPasting() {
     QVERIFY(edits.isEmpty());
     QVERIFY(field->isShowingLimitReached());
     QVERIFY2(dangerPixels() > 40, "the outline and the count 7/7 are drawn in the error colour");
+    // Shown for two seconds.
+    clock.advance(1999ms);
+    QVERIFY(field->isShowingLimitReached());
+    clock.advance(1ms);
     QTRY_VERIFY(!field->isShowingLimitReached());
     QCOMPARE(dangerPixels(), 0);
     // Replacing a selection within the limit is no refusal.

@@ -1,9 +1,9 @@
 #include "WidgetTestSupport.h"
 
+#include "support/ManualClock.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Snackbar.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace covenly;
 
 namespace {
@@ -46,7 +47,7 @@ QWidget* longContent(int rows) {
 // The time on a clock at which a widget was first hidden, -1 until then.
 class HideClock : public QObject {
 public:
-    HideClock(QWidget* widget, const QElapsedTimer& clock)
+    HideClock(QWidget* widget, const covenly::Clock& clock)
         : clock_(clock) {
         widget->installEventFilter(this);
     }
@@ -55,13 +56,13 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Hide && hiddenAt < 0) {
-            hiddenAt = clock_.elapsed();
+            hiddenAt = clock_.now().count();
         }
         return false;
     }
 
 private:
-    const QElapsedTimer& clock_;
+    const covenly::Clock& clock_;
 };
 
 BottomSheet* openSheet(QWidget* window, QWidget* content) {
@@ -100,8 +101,7 @@ private Q_SLOTS:
 
 void TestOverlays::snackbarShowsAtTheBottomAndHidesAfterFourSeconds() {
     Window w;
-    QElapsedTimer clock;
-    clock.start();
+    testing::ManualClock clock;
     QPointer<Snackbar> bar = Snackbar::show(w.behind, u"PDF saved."_s);
     QVERIFY(bar);
     HideClock hide(bar, clock);
@@ -115,8 +115,10 @@ void TestOverlays::snackbarShowsAtTheBottomAndHidesAfterFourSeconds() {
     w.window.resize(1000, 700);
     QTRY_COMPARE(bar->geometry().bottom(), 700 - 16 - 1);
 
-    // Hidden when its time is up, and not before: the moment is taken as it happens, so a busy machine
-    // can only make it later.
+    // Hidden when its time is up, and not before.
+    clock.advance(3999ms);
+    QVERIFY(bar->isVisible());
+    clock.advance(1ms);
     QTRY_VERIFY_WITH_TIMEOUT(hide.hiddenAt >= 0, 30000);
     QVERIFY2(hide.hiddenAt >= 4000, qPrintable(QString::number(hide.hiddenAt)));
     QVERIFY(!Snackbar::current(&w.window));
