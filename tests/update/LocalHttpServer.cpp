@@ -1,11 +1,18 @@
 #include "update/LocalHttpServer.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
 
 namespace covenly::test {
 namespace {
 
 constexpr qint64 kPiece = 64 * 1024;
+const QString kProbePath = QStringLiteral("/.probe");
 
 } // namespace
 
@@ -53,6 +60,14 @@ void LocalHttpServer::setResponse(const QString& path, CannedResponse response) 
     responses_.insert(path, std::move(response));
 }
 
+bool LocalHttpServer::awaitProbe(int timeoutMs) {
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url(kProbePath))));
+    return QTest::qWaitFor([&reply] { return reply->isFinished(); }, timeoutMs) &&
+           reply->error() == QNetworkReply::NoError;
+}
+
 void LocalHttpServer::onNewConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         connections_.insert(socket, Connection{});
@@ -93,6 +108,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head) {
     const QByteArray requestLine = head.left(head.indexOf("\r\n"));
     const QList<QByteArray> words = requestLine.split(' ');
     const QString target = words.size() >= 2 ? QString::fromLatin1(words[1]) : QString();
+    if (target == kProbePath) {
+        socket->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n");
+        return;
+    }
     targets_.append(target);
     // Proxy form names the host; the canned answers are keyed by path alone.
     const QString path = target.startsWith(u'/') ? target : QUrl(target).path();

@@ -53,6 +53,11 @@ public:
     // Request targets as they appeared on the request line, in arrival order.
     const QStringList& targets() const { return targets_; }
 
+    // Sends a request of the test's own on a fresh connection and waits for the answer (false when none
+    // came in time). Whatever the client under test sent before it was on its way first, so a test can
+    // then check that nothing arrived instead of sleeping. The probe is answered, but counted nowhere.
+    bool awaitProbe(int timeoutMs = 5000);
+
     // For the last streamed body: bytes handed to the socket, and whether the client closed the connection
     // before all of it had gone out.
     qint64 streamedSent() const { return streamedSent_; }

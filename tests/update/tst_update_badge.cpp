@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(unplaced->isVisible());
         QVERIFY(!unplaced->isWindow());
 
-        QTest::qWait(50);
+        QVERIFY(server_.awaitProbe());
         QCOMPARE(server_.requestCount(u"/downloads/"_s + slug + u".version"_s), 1);
     }
 

@@ -297,7 +297,7 @@ private Q_SLOTS:
         useBase(base.contains(u"%1"_s) ? base.arg(server_.port()) : base);
         const int before = server_.totalRequests();
         QCOMPARE(awaitCheck(u"covenly"_s), kNone);
-        QTest::qWait(100);
+        QVERIFY(server_.awaitProbe());
         QCOMPARE(server_.totalRequests(), before);
         useBase(server_.url(u"/downloads/"_s).toString());
     }

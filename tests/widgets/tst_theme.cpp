@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -245,7 +247,16 @@ void TestTheme::noPortalKeepsThePlatformPalette() {
     setSystemPrefersDark(false);
     ThemeWatcher watcher(client);
     QSignalSpy changes(&watcher, &ThemeWatcher::darkChanged);
-    QTest::qWait(300);
+    // The same question on the same connection is answered after the watcher's, so once its answer has
+    // been delivered the watcher has had its own (no portal) and done whatever it would with it.
+    QDBusMessage sameQuestion = QDBusMessage::createMethodCall(
+        u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
+        u"org.freedesktop.portal.Settings"_s, u"Read"_s);
+    sameQuestion << u"org.freedesktop.appearance"_s << u"color-scheme"_s;
+    QDBusPendingCallWatcher answer(client.asyncCall(sameQuestion));
+    bool answered = false;
+    connect(&answer, &QDBusPendingCallWatcher::finished, this, [&answered] { answered = true; });
+    QVERIFY(QTest::qWaitFor([&answered] { return answered; }));
     QCOMPARE(changes.size(), 0);
     QCOMPARE(watcher.source(), ThemeWatcher::Source::PlatformPalette);
 }
