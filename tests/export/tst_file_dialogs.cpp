@@ -267,12 +267,17 @@ private Q_SLOTS:
         dialog->setDirectory(dir.path());
         dialog->selectFile(existing);
         bool asked = false;
-        QTimer::singleShot(200, this, [&] {
+        // The question runs a modal loop of its own inside the accept; it is answered as soon as it shows.
+        QTimer answerer;
+        answerer.setInterval(10);
+        connect(&answerer, &QTimer::timeout, this, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 asked = true;
+                answerer.stop();
                 box->button(QMessageBox::Yes)->click();
             }
         });
+        answerer.start();
         pressAccept(dialog);
         QVERIFY(waitFor(saved));
         QVERIFY(asked);

@@ -15,6 +15,7 @@
 #include "widgets/SegmentedControl.h"
 #include "widgets/Snackbar.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
@@ -215,6 +218,18 @@ QWidget* buildGallery(const Texts& t, QLineEdit** focusTarget) {
     return page;
 }
 
+// Waits until the widget has taken the focus it was given and no animation in it runs any more, so the
+// picture shows each one where it comes to rest.
+bool settled(QWidget* widget, QWidget* focused = nullptr) {
+    return QTest::qWaitFor([widget, focused] {
+        const QList<QAbstractAnimation*> animations = widget->findChildren<QAbstractAnimation*>();
+        return (!focused || focused->hasFocus()) &&
+               std::none_of(animations.begin(), animations.end(), [](const QAbstractAnimation* animation) {
+                   return animation->state() == QAbstractAnimation::Running;
+               });
+    });
+}
+
 bool render(const QString& path, const Texts& texts, bool dark, Qt::LayoutDirection direction) {
     applyTheme(*qApp, dark);
     QApplication::setLayoutDirection(direction);
@@ -227,8 +242,7 @@ bool render(const QString& path, const Texts& texts, bool dark, Qt::LayoutDirect
     QApplication::setActiveWindow(page);
     // A focused empty field shows its floating label in the primary colour and its hint.
     focus->setFocus();
-    QTest::qWait(250);
-    const bool ok = page->grab().save(path);
+    const bool ok = settled(page, focus) && page->grab().save(path);
     delete page;
     return ok;
 }
@@ -266,8 +280,7 @@ bool renderSheet(const QString& path, const Texts& texts) {
     sheet->setContent(content);
     sheet->open();
     Snackbar::show(page, u"PDF saved."_s);
-    QTest::qWait(400);
-    const bool ok = page->grab().save(path);
+    const bool ok = settled(page) && page->grab().save(path);
     delete page;
     return ok;
 }
@@ -279,8 +292,7 @@ bool renderCalendar(const QString& path, bool dark) {
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))
         return false;
-    QTest::qWait(100);
-    return dialog.grab().save(path);
+    return settled(&dialog) && dialog.grab().save(path);
 }
 
 } // namespace
