@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -16,7 +15,8 @@
 #include "windows/TitleBarTheme.h"
 #include "windows/WindowPlacement.h"
 #endif
-#ifdef COVENLY_X11_BACKGROUND
+#ifdef COVENLY_X11
+#include "X11FrameReports.h"
 #include "X11WindowBackground.h"
 #endif
 
@@ -29,9 +29,6 @@ namespace {
 // that, geometry changes are the user's.
 constexpr int kFrameSettleMs = 2000;
 constexpr int kFrameWaitMs = 15000;
-// How often the frame is looked at meanwhile. A reparenting window manager reports its frame in a
-// property of its own after the window is mapped, and the toolkit passes no event on when it changes.
-constexpr int kFrameWatchMs = 20;
 // A layout pass may ask for another one (a widget that learns its width measures its text again); a
 // few rounds settle the deepest tree the application builds.
 constexpr int kSettleRounds = 8;
@@ -59,6 +56,8 @@ MainWindow::MainWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    frameWatchEnd_.setSingleShot(true);
+    connect(&frameWatchEnd_, &QTimer::timeout, this, &MainWindow::stopFollowingFrameMargins);
 }
 
 bool MainWindow::createHidden() {
@@ -92,23 +91,34 @@ void MainWindow::reveal(std::unique_ptr<QWidget> root) {
     root_->setParent(this);
     layout()->addWidget(root_);
     layout()->activate();
-    showNormal();
     if (followFrameMargins_) {
-        frameWatchEnd_.setRemainingTime(kFrameWaitMs);
-        auto* watch = new QTimer(this);
-        connect(watch, &QTimer::timeout, this, [this, watch] {
-            followFrameMargins();
-            if (frameWatchEnd_.hasExpired()) {
-                followFrameMargins_ = false;
-                watch->deleteLater();
-            }
-        });
-        watch->start(kFrameWatchMs);
+        startFollowingFrameMargins();
+    }
+    showNormal();
+}
+
+void MainWindow::startFollowingFrameMargins() {
+    // The toolkit passes on no event of its own when a reparenting window manager reports the frame in
+    // its property; those reports come from the native events. The window's exposure comes as an event
+    // of the native window's handle, which the widget does not see.
+#ifdef COVENLY_X11
+    frameReports_ = watchNativeFrameReports(*this, [this] { followFrameMargins(); });
+#endif
+    windowHandle()->installEventFilter(this);
+    frameWatchEnd_.start(kFrameWaitMs);
+}
+
+void MainWindow::stopFollowingFrameMargins() {
+    followFrameMargins_ = false;
+    frameWatchEnd_.stop();
+    frameReports_.reset();
+    if (windowHandle() != nullptr) {
+        windowHandle()->removeEventFilter(this);
     }
 }
 
 void MainWindow::applyNativeBackground() {
-#ifdef COVENLY_X11_BACKGROUND
+#ifdef COVENLY_X11
     applyNativeWindowBackground(*this);
 #endif
 }
@@ -136,7 +146,7 @@ void MainWindow::followFrameMargins() {
     if (followFrameMargins_ && windowHandle() != nullptr && windowHandle()->isExposed() &&
         windowState() == Qt::WindowNoState && windowHandle()->frameMargins() != placedWithMargins_) {
         placeAt(initialFrame());
-        frameWatchEnd_.setRemainingTime(kFrameSettleMs);
+        frameWatchEnd_.start(kFrameSettleMs);
     }
 }
 
@@ -171,6 +181,14 @@ bool MainWindow::event(QEvent* event) {
         break;
     }
     return handled;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Exposure is set before the event is delivered, so the check sees the window on screen.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        followFrameMargins();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace covenly

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDeadlineTimer>
+#include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -37,6 +38,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeAt(const QRect& frame);
@@ -45,16 +47,21 @@ private:
     void applyNativeBackground();
     // Runs the layout work that showing the children asked for, before the window is mapped.
     void settleBeforeMap();
+    // Follows the window manager's reports of the frame from the moment the window is shown.
+    void startFollowingFrameMargins();
     // Places the window again when the frame's margins differ from those it was placed with.
     void followFrameMargins();
+    void stopFollowingFrameMargins();
 
     QWidget* root_ = nullptr;
     // The margins the current client rectangle was computed with. Some window managers report the
     // frame only after the window is shown; the rectangle is computed again when they do.
     QMargins placedWithMargins_;
     bool followFrameMargins_ = false;
-    // When the window stops following the frame's margins.
-    QDeadlineTimer frameWatchEnd_;
+    // Ends the following of the frame's margins when it runs out.
+    QTimer frameWatchEnd_;
+    // The native events that report the frame, watched while the window follows it.
+    std::unique_ptr<QAbstractNativeEventFilter> frameReports_;
 };
 
 } // namespace covenly

@@ -19,10 +19,19 @@ namespace {
 
 constexpr int kWaitMs = kXWaitMs;
 
+std::optional<QString> programWindowInfo(const QString& display) {
+    return runTool(display, findTool(u"xwininfo"_s), {u"-name"_s, u"Mailsift"_s});
+}
+
+QString windowIdIn(const QString& info) {
+    static const QRegularExpression idPattern(u"Window id: (0x[0-9a-f]+)"_s);
+    return idPattern.match(info).captured(1);
+}
+
 // The outer rectangle of the program's window in screen pixels: the client window's place less the
 // frame the window manager put around it (none without one).
 std::optional<QRect> outerFrame(const QString& display) {
-    const auto info = runTool(display, findTool(u"xwininfo"_s), {u"-name"_s, u"Mailsift"_s});
+    const auto info = programWindowInfo(display);
     if (!info) {
         return std::nullopt;
     }
@@ -31,18 +40,16 @@ std::optional<QRect> outerFrame(const QString& display) {
         const QRegularExpressionMatch match = pattern.match(*info);
         return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
     };
-    const QRegularExpression idPattern(u"Window id: (0x[0-9a-f]+)"_s);
-    const QRegularExpressionMatch id = idPattern.match(*info);
+    const QString id = windowIdIn(*info);
     const auto x = number(u"Absolute upper-left X"_s);
     const auto y = number(u"Absolute upper-left Y"_s);
     const auto width = number(u"Width"_s);
     const auto height = number(u"Height"_s);
-    if (!id.hasMatch() || !x || !y || !width || !height) {
+    if (id.isEmpty() || !x || !y || !width || !height) {
         return std::nullopt;
     }
     QRect frame(*x, *y, *width, *height);
-    const auto extents =
-        runTool(display, findTool(u"xprop"_s), {u"-id"_s, id.captured(1), u"_NET_FRAME_EXTENTS"_s});
+    const auto extents = runTool(display, findTool(u"xprop"_s), {u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s});
     const QRegularExpression extentsPattern(u"= (\\d+), (\\d+), (\\d+), (\\d+)"_s);
     if (extents) {
         if (const QRegularExpressionMatch m = extentsPattern.match(*extents); m.hasMatch()) {
@@ -61,6 +68,23 @@ QString describe(const std::optional<QRect>& rect) {
     return u"(%1, %2) %3 x %4"_s.arg(rect->x()).arg(rect->y()).arg(rect->width()).arg(rect->height());
 }
 
+// Asks where the outer frame stands until it is near `expected`, for kWaitMs of wall time (each look
+// runs two X tools): the frame once it is, nothing when it never was.
+std::optional<QRect> waitForOuterFrame(const QString& display, const QRect& expected, int tolerance) {
+    const auto near = [&expected, tolerance](const std::optional<QRect>& frame) {
+        return frame && qAbs(frame->left() - expected.left()) <= tolerance &&
+               qAbs(frame->top() - expected.top()) <= tolerance &&
+               qAbs(frame->right() - expected.right()) <= tolerance &&
+               qAbs(frame->bottom() - expected.bottom()) <= tolerance;
+    };
+    std::optional<QRect> frame;
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!near(frame = outerFrame(display)) && !deadline.hasExpired()) {
+        QTest::qWait(50);
+    }
+    return near(frame) ? frame : std::nullopt;
+}
+
 } // namespace
 
 class TstWindowFrame : public QObject {
@@ -69,6 +93,7 @@ class TstWindowFrame : public QObject {
 private Q_SLOTS:
     void outerFrameStandsWhereItShould_data();
     void outerFrameStandsWhereItShould();
+    void outerFrameFollowsAFrameReportedLate();
 };
 
 void TstWindowFrame::outerFrameStandsWhereItShould_data() {
@@ -105,19 +130,47 @@ void TstWindowFrame::outerFrameStandsWhereItShould() {
                             {{u"QT_SCALE_FACTOR"_s, scale}}),
              qPrintable(program.errorString()));
 
-    const auto near = [&expected, tolerance](const std::optional<QRect>& frame) {
-        return frame && qAbs(frame->left() - expected.left()) <= tolerance &&
-               qAbs(frame->top() - expected.top()) <= tolerance &&
-               qAbs(frame->right() - expected.right()) <= tolerance &&
-               qAbs(frame->bottom() - expected.bottom()) <= tolerance;
-    };
-    // Asked until it holds, for kWaitMs of wall time (each look runs two X tools).
-    std::optional<QRect> frame;
-    const QDeadlineTimer deadline(kWaitMs);
-    while (!near(frame = outerFrame(session.display())) && !deadline.hasExpired()) {
-        QTest::qWait(50);
+    const std::optional<QRect> frame = waitForOuterFrame(session.display(), expected, tolerance);
+    QVERIFY2(frame,
+             qPrintable(u"the outer frame stands at %1"_s.arg(describe(outerFrame(session.display())))));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(kWaitMs));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+// A window manager may report its frame only after the window is on screen and placed, with no
+// change to the window itself: the report alone moves the window so the frame stands where it should.
+// The test plays that window manager: it announces the frame property on the root window and later
+// sets it on the program's window; without a window manager the server places the window as asked.
+void TstWindowFrame::outerFrameFollowsAFrameReportedLate() {
+    if (const QString missing = missingXTool(false); !missing.isEmpty()) {
+        QSKIP(qPrintable(missing + u" is not installed"_s));
     }
-    QVERIFY2(near(frame), qPrintable(u"the outer frame stands at %1"_s.arg(describe(frame))));
+    const QRect expected(10, 10, 1280, 720);
+    XSession session;
+    QVERIFY2(session.start(u"1920x1080x24"_s, false), "the X server did not start");
+    const QString xprop = findTool(u"xprop"_s);
+    QVERIFY(runTool(session.display(), xprop,
+                    {u"-root"_s, u"-f"_s, u"_NET_SUPPORTED"_s, u"32a"_s, u"-set"_s, u"_NET_SUPPORTED"_s,
+                     u"_NET_FRAME_EXTENTS"_s}));
+    QTemporaryDir dataHome(scratchFolder() + u"/data-XXXXXX"_s);
+    QProcess program;
+    QVERIFY2(startOnDisplay(program, QStringLiteral(MAILSIFT_PATH), session.display(), dataHome.path()),
+             qPrintable(program.errorString()));
+    QVERIFY2(waitForOuterFrame(session.display(), expected, 0),
+             qPrintable(u"before the report the outer frame stands at %1"_s.arg(
+                 describe(outerFrame(session.display())))));
+
+    const auto info = programWindowInfo(session.display());
+    QVERIFY(info);
+    // left, right, top, bottom
+    QVERIFY(runTool(session.display(), xprop,
+                    {u"-id"_s, windowIdIn(*info), u"-f"_s, u"_NET_FRAME_EXTENTS"_s, u"32c"_s, u"-set"_s,
+                     u"_NET_FRAME_EXTENTS"_s, u"4, 4, 24, 4"_s}));
+    QVERIFY2(waitForOuterFrame(session.display(), expected, 0),
+             qPrintable(u"after the report the outer frame stands at %1"_s.arg(
+                 describe(outerFrame(session.display())))));
 
     program.terminate();
     QVERIFY(program.waitForFinished(kWaitMs));
