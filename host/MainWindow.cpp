@@ -27,8 +27,8 @@ namespace {
 // sometimes in steps. The window follows the reports until none has come for kFrameSettleMs after the
 // last one, or none at all within kFrameWaitMs (no window manager, or one that draws no frame); after
 // that, geometry changes are the user's.
-constexpr int kFrameSettleMs = 2000;
-constexpr int kFrameWaitMs = 15000;
+constexpr std::chrono::milliseconds kFrameSettleMs{2000};
+constexpr std::chrono::milliseconds kFrameWaitMs{15000};
 // A layout pass may ask for another one (a widget that learns its width measures its text again); a
 // few rounds settle the deepest tree the application builds.
 constexpr int kSettleRounds = 8;
@@ -56,8 +56,6 @@ MainWindow::MainWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    frameWatchEnd_.setSingleShot(true);
-    connect(&frameWatchEnd_, &QTimer::timeout, this, &MainWindow::stopFollowingFrameMargins);
 }
 
 bool MainWindow::createHidden() {

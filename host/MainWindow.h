@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -59,7 +60,7 @@ private:
     QMargins placedWithMargins_;
     bool followFrameMargins_ = false;
     // Ends the following of the frame's margins when it runs out.
-    QTimer frameWatchEnd_;
+    ClockTimer frameWatchEnd_{[this] { stopFollowingFrameMargins(); }};
     // The native events that report the frame, watched while the window follows it.
     std::unique_ptr<QAbstractNativeEventFilter> frameReports_;
 };
