@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,147 @@ QString yearText(int year) {
         return (year < 0 ? u"-"_s : QString()) + zeroFilled(year < 0 ? -year : year, 4);
     }
     return (year < 0 ? u"-"_s : u"+"_s) + zeroFilled(year < 0 ? -year : year, 6);
+}
+
+// A date-time text read from the left, part by part.
+struct IsoCursor {
+    const QString& text;
+    qsizetype pos = 0;
+
+    bool hasMore() const { return pos < text.size(); }
+    bool atEnd() const { return pos == text.size(); }
+    // Whether the next character is one of `chars`.
+    bool sees(std::u16string_view chars) const {
+        return hasMore() && chars.find(text.at(pos).unicode()) != std::u16string_view::npos;
+    }
+    // Steps over the next character if it is one of `chars`.
+    bool skip(std::u16string_view chars) {
+        if (!sees(chars)) {
+            return false;
+        }
+        ++pos;
+        return true;
+    }
+    // The value of `count` digits here, or -1 when they are not all there; steps over them either way.
+    int digits(int count) {
+        const int value = digitsAt(text, pos, count);
+        pos += count;
+        return value;
+    }
+};
+
+// The parts of a date-time text as written; a part the text leaves out is zero.
+struct IsoParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    std::int64_t fractionMicros = 0;
+    bool utc = false;
+    std::int64_t offsetMinutes = 0;
+};
+
+// Year: four digits, or a sign and four to six digits, within the years std::chrono counts.
+bool readYear(IsoCursor& c, IsoParts& parts) {
+    int sign = 1;
+    if (c.sees(u"+-")) {
+        sign = c.text.at(c.pos) == u'-' ? -1 : 1;
+        ++c.pos;
+    }
+    qsizetype yearDigits = 0;
+    while (c.pos + yearDigits < c.text.size() && isAsciiDigit(c.text.at(c.pos + yearDigits))) {
+        ++yearDigits;
+    }
+    if (yearDigits < 4 || yearDigits > 6) {
+        return false;
+    }
+    parts.year = sign * c.digits(int(yearDigits));
+    return parts.year >= int(std::chrono::year::min()) && parts.year <= int(std::chrono::year::max());
+}
+
+// The year, then "-MM-DD" with month 1-12 and day 1-31.
+bool readDate(IsoCursor& c, IsoParts& parts) {
+    if (!readYear(c, parts) || !c.skip(u"-")) {
+        return false;
+    }
+    parts.month = c.digits(2);
+    if (!c.skip(u"-")) {
+        return false;
+    }
+    parts.day = c.digits(2);
+    return parts.month >= 1 && parts.month <= 12 && parts.day >= 1 && parts.day <= 31;
+}
+
+// The digits after a '.' or ',' as microseconds: at least one, and those beyond the microsecond dropped.
+bool readFraction(IsoCursor& c, IsoParts& parts) {
+    int digits = 0;
+    while (c.hasMore() && isAsciiDigit(c.text.at(c.pos))) {
+        if (digits < 6) {
+            parts.fractionMicros = parts.fractionMicros * 10 + (c.text.at(c.pos).unicode() - u'0');
+        }
+        ++digits;
+        ++c.pos;
+    }
+    for (int i = digits; i < 6; ++i) {
+        parts.fractionMicros *= 10;
+    }
+    return digits > 0;
+}
+
+// "hh", then ":mm", ":ss" and a fraction, each only after the one before; hour 24 is accepted.
+bool readTimeOfDay(IsoCursor& c, IsoParts& parts) {
+    parts.hour = c.digits(2);
+    if (parts.hour < 0 || parts.hour > 24) {
+        return false;
+    }
+    if (!c.skip(u":")) {
+        return true;
+    }
+    parts.minute = c.digits(2);
+    if (parts.minute < 0 || parts.minute > 59) {
+        return false;
+    }
+    if (!c.skip(u":")) {
+        return true;
+    }
+    parts.second = c.digits(2);
+    if (parts.second < 0 || parts.second > 59) {
+        return false;
+    }
+    return !c.skip(u".,") || readFraction(c, parts);
+}
+
+// "Z", or an offset "+hh:mm", "+hhmm" or "+hh", which also makes the time UTC; nothing leaves it local.
+bool readZone(IsoCursor& c, IsoParts& parts) {
+    if (c.skip(u"Zz")) {
+        parts.utc = true;
+        return true;
+    }
+    if (!c.sees(u"+-")) {
+        return true;
+    }
+    const int offsetSign = c.text.at(c.pos) == u'-' ? -1 : 1;
+    ++c.pos;
+    const int offsetHours = c.digits(2);
+    c.skip(u":");
+    const int offsetMins = c.hasMore() ? c.digits(2) : 0;
+    if (offsetHours < 0 || offsetHours > 23 || offsetMins < 0 || offsetMins > 59) {
+        return false;
+    }
+    parts.utc = true;
+    parts.offsetMinutes = offsetSign * (offsetHours * 60 + offsetMins);
+    return true;
+}
+
+Timestamp timestampOf(const IsoParts& parts) {
+    using namespace std::chrono;
+    // A day past the month's end runs on into the next month, as for date texts.
+    const sys_days date = sys_days(year(parts.year) / parts.month / 1) + days(parts.day - 1);
+    const auto wall = date + hours(parts.hour) + minutes(parts.minute) + seconds(parts.second) +
+                      microseconds(parts.fractionMicros) - minutes(parts.offsetMinutes);
+    return Timestamp{time_point_cast<microseconds>(wall), parts.utc};
 }
 
 } // namespace
@@ -101,119 +243,19 @@ QString isoDateTimeText(const Timestamp& time) {
 }
 
 std::optional<Timestamp> parseIsoDateTime(const QString& text) {
-    using namespace std::chrono;
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-
-    // Year: four digits, or a sign and four to six digits.
-    int sign = 1;
-    if (pos < n && (text.at(pos) == u'+' || text.at(pos) == u'-')) {
-        sign = text.at(pos) == u'-' ? -1 : 1;
-        ++pos;
-    }
-    qsizetype yearDigits = 0;
-    while (pos + yearDigits < n && isAsciiDigit(text.at(pos + yearDigits))) {
-        ++yearDigits;
-    }
-    if (yearDigits < 4 || yearDigits > 6) {
+    IsoCursor cursor{text};
+    IsoParts parts;
+    if (!readDate(cursor, parts)) {
         return std::nullopt;
     }
-    const int year = sign * digitsAt(text, pos, int(yearDigits));
-    pos += yearDigits;
-    if (year < int(std::chrono::year::min()) || year > int(std::chrono::year::max())) {
+    // The time of day is optional, and the zone comes only after it.
+    if (cursor.skip(u"Tt ") && !(readTimeOfDay(cursor, parts) && readZone(cursor, parts))) {
         return std::nullopt;
     }
-
-    if (pos >= n || text.at(pos) != u'-') {
+    if (!cursor.atEnd()) {
         return std::nullopt;
     }
-    const int month = digitsAt(text, pos + 1, 2);
-    pos += 3;
-    if (pos >= n || text.at(pos) != u'-') {
-        return std::nullopt;
-    }
-    const int day = digitsAt(text, pos + 1, 2);
-    pos += 3;
-    if (month < 1 || month > 12 || day < 1 || day > 31) {
-        return std::nullopt;
-    }
-
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    std::int64_t fractionMicros = 0;
-    bool utc = false;
-    std::int64_t offsetMinutes = 0;
-
-    if (pos < n && (text.at(pos) == u'T' || text.at(pos) == u't' || text.at(pos) == u' ')) {
-        hour = digitsAt(text, pos + 1, 2);
-        pos += 3;
-        if (hour < 0 || hour > 24) {
-            return std::nullopt;
-        }
-        if (pos < n && text.at(pos) == u':') {
-            minute = digitsAt(text, pos + 1, 2);
-            pos += 3;
-            if (minute < 0 || minute > 59) {
-                return std::nullopt;
-            }
-            if (pos < n && text.at(pos) == u':') {
-                second = digitsAt(text, pos + 1, 2);
-                pos += 3;
-                if (second < 0 || second > 59) {
-                    return std::nullopt;
-                }
-                if (pos < n && (text.at(pos) == u'.' || text.at(pos) == u',')) {
-                    ++pos;
-                    int digits = 0;
-                    while (pos < n && isAsciiDigit(text.at(pos))) {
-                        // Digits beyond the microsecond are dropped.
-                        if (digits < 6) {
-                            fractionMicros = fractionMicros * 10 + (text.at(pos).unicode() - u'0');
-                        }
-                        ++digits;
-                        ++pos;
-                    }
-                    if (digits == 0) {
-                        return std::nullopt;
-                    }
-                    for (int i = digits; i < 6; ++i) {
-                        fractionMicros *= 10;
-                    }
-                }
-            }
-        }
-        if (pos < n && (text.at(pos) == u'Z' || text.at(pos) == u'z')) {
-            utc = true;
-            ++pos;
-        } else if (pos < n && (text.at(pos) == u'+' || text.at(pos) == u'-')) {
-            const int offsetSign = text.at(pos) == u'-' ? -1 : 1;
-            const int offsetHours = digitsAt(text, pos + 1, 2);
-            pos += 3;
-            int offsetMins = 0;
-            if (pos < n && text.at(pos) == u':') {
-                ++pos;
-            }
-            if (pos < n) {
-                offsetMins = digitsAt(text, pos, 2);
-                pos += 2;
-            }
-            if (offsetHours < 0 || offsetHours > 23 || offsetMins < 0 || offsetMins > 59) {
-                return std::nullopt;
-            }
-            utc = true;
-            offsetMinutes = offsetSign * (offsetHours * 60 + offsetMins);
-        }
-    }
-    if (pos != n) {
-        return std::nullopt;
-    }
-
-    // A day past the month's end runs on into the next month, as for date texts.
-    const sys_days date = sys_days(std::chrono::year(year) / month / 1) + days(day - 1);
-    const auto wall = date + hours(hour) + minutes(minute) + seconds(second) + microseconds(fractionMicros) -
-                      minutes(offsetMinutes);
-    return Timestamp{time_point_cast<microseconds>(wall), utc};
+    return timestampOf(parts);
 }
 
 QDate localCalendarDate(const Timestamp& time) {

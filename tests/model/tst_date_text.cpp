@@ -128,6 +128,25 @@ private Q_SLOTS:
         QTest::newRow("trailing text") << u"2026-03-14T09:26:53.589 local"_s << false << Timestamp{};
         QTest::newRow("dot without digits") << u"2026-03-14T09:26:53."_s << false << Timestamp{};
         QTest::newRow("three-digit year") << u"202-03-14"_s << false << Timestamp{};
+        // The other spellings the reader takes, and where each part's range ends.
+        QTest::newRow("lower-case t and z, comma fraction")
+            << u"2026-03-14t09:26:53,25z"_s << true << at(2026, 3, 14, 9, 26, 53, 250000, true);
+        QTest::newRow("hour 24 is the next midnight")
+            << u"2026-03-14T24:00"_s << true << at(2026, 3, 15, 0, 0, 0, 0);
+        QTest::newRow("offset of whole hours")
+            << u"2026-03-14T09:00+05"_s << true << at(2026, 3, 14, 4, 0, 0, 0, true);
+        QTest::newRow("day past the month's end") << u"2026-02-30"_s << true << at(2026, 3, 2, 0, 0, 0, 0);
+        QTest::newRow("six-digit negative year")
+            << u"-012026-06-01"_s << true << at(-12026, 6, 1, 0, 0, 0, 0);
+        QTest::newRow("hour 25") << u"2026-03-14T25:00"_s << false << Timestamp{};
+        QTest::newRow("bad second") << u"2026-03-14T09:26:60"_s << false << Timestamp{};
+        QTest::newRow("offset hours 24") << u"2026-03-14T09:26+24:00"_s << false << Timestamp{};
+        QTest::newRow("offset with one minute digit") << u"2026-03-14T09:26+02:3"_s << false << Timestamp{};
+        QTest::newRow("zone without a time") << u"2026-03-14Z"_s << false << Timestamp{};
+        QTest::newRow("day 0") << u"2026-03-00"_s << false << Timestamp{};
+        QTest::newRow("no dash before the day") << u"2026-0314"_s << false << Timestamp{};
+        QTest::newRow("seven-digit year") << u"+1234567-01-01"_s << false << Timestamp{};
+        QTest::newRow("year beyond the calendar") << u"+040000-01-01"_s << false << Timestamp{};
     }
     void readsIsoDateTimes() {
         QFETCH(QString, text);
