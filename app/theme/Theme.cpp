@@ -198,26 +198,36 @@ bool systemPrefersDark() {
     return false;
 }
 
-QString themeStyleSheet(const ThemeColors& c) {
-    const QString r = QString::number(kControlRadius);
-    const QString m = QString::number(kMinButtonSize);
-    QString s;
-    // Header bar: flat, in the page colour, also under scrolled content.
-    s += u"QWidget#HeaderBar { background: %1; color: %2; border: none; }\n"_s.arg(css(c.background),
-                                                                                   css(c.onSurface));
-    // Text roles (theme/TextRole.h).
-    s += uR"(QLabel[textRole="headline"] { font-size: 26px; font-weight: 800; color: %1; }
+namespace {
+
+// Header bar: flat, in the page colour, also under scrolled content.
+QString headerBarRules(const ThemeColors& c) {
+    return u"QWidget#HeaderBar { background: %1; color: %2; border: none; }\n"_s.arg(css(c.background),
+                                                                                     css(c.onSurface));
+}
+
+// Text roles (theme/TextRole.h).
+QString textRoleRules(const ThemeColors& c) {
+    return uR"(QLabel[textRole="headline"] { font-size: 26px; font-weight: 800; color: %1; }
 QLabel[textRole="title"] { font-size: 16px; font-weight: 700; color: %1; }
 QLabel[textRole="body"] { font-size: 14px; color: %1; }
 QLabel[textRole="secondary"] { font-size: 14px; color: %2; }
 QLabel[textRole="small"] { font-size: 12px; color: %2; }
 )"_s.arg(css(c.onSurface), css(c.onSurfaceVariant));
-    // Cards drawn by the style sheet (FormCard and RowBox paint themselves with the same values).
-    s += u"QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n"_s.arg(
+}
+
+// Cards drawn by the style sheet (FormCard and RowBox paint themselves with the same values).
+QString cardRules(const ThemeColors& c) {
+    return u"QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n"_s.arg(
         css(c.surface), css(c.cardOutline), QString::number(kCardRadius));
-    // Buttons: outlined by default; variant="filled" for the primary action, variant="text" for quiet
-    // ones, danger="true" for destructive ones.
-    s += uR"(QPushButton {
+}
+
+// Buttons: outlined by default; variant="filled" for the primary action, variant="text" for quiet
+// ones, danger="true" for destructive ones.
+QString buttonRules(const ThemeColors& c) {
+    const QString m = QString::number(kMinButtonSize);
+    const QString r = QString::number(kControlRadius);
+    return uR"(QPushButton {
     min-height: %1px; min-width: %1px; padding: 0 20px; border-radius: %2px;
     border: 1px solid %3; background: transparent; color: %4; font-weight: 500;
 }
@@ -238,10 +248,14 @@ QPushButton[variant="text"]:disabled { color: %7; }
 )"_s.arg(m, r, css(c.outline), css(c.primary), css(withAlpha(c.primary, 0.08)),
          css(withAlpha(c.primary, 0.14)), css(withAlpha(c.onSurface, 0.38)),
          css(withAlpha(c.onSurface, 0.12)), css(c.onPrimary))
-             .arg(css(c.primary.lighter(108)), css(c.primary.darker(110)), css(c.onSurface), css(c.danger),
-                  css(withAlpha(c.danger, 0.08)));
-    // Icon buttons: round, 48 x 48.
-    s += uR"(QToolButton { min-width: %1px; min-height: %1px; border: none; border-radius: 24px;
+        .arg(css(c.primary.lighter(108)), css(c.primary.darker(110)), css(c.onSurface), css(c.danger),
+             css(withAlpha(c.danger, 0.08)));
+}
+
+// Icon buttons: round, 48 x 48.
+QString iconButtonRules(const ThemeColors& c) {
+    const QString m = QString::number(kMinButtonSize);
+    return uR"(QToolButton { min-width: %1px; min-height: %1px; border: none; border-radius: 24px;
     background: transparent; color: %2; }
 QToolButton:hover { background: %3; }
 QToolButton:pressed { background: %4; }
@@ -249,8 +263,11 @@ QToolButton[focusRing="true"]:focus { border: 2px solid %5; }
 QToolButton::menu-indicator { image: none; width: 0; }
 )"_s.arg(m, css(c.onSurfaceVariant), css(withAlpha(c.onSurface, 0.08)), css(withAlpha(c.onSurface, 0.12)),
          css(c.primary));
-    // Menus and tool tips.
-    s += uR"(QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 0; }
+}
+
+// Menus and tool tips.
+QString menuAndToolTipRules(const ThemeColors& c) {
+    return uR"(QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 0; }
 QMenu::item { min-height: 48px; padding: 0 24px 0 16px; background: transparent; }
 QMenu::item:selected { background: %4; }
 QMenu::icon { padding-left: 12px; }
@@ -258,16 +275,21 @@ QMenu::separator { height: 1px; background: %3; margin: 6px 0; }
 QToolTip { background: %5; color: %6; border: none; border-radius: 4px; padding: 4px 8px; }
 )"_s.arg(css(c.surfaceContainer), css(c.onSurface), css(c.outlineVariant), css(withAlpha(c.onSurface, 0.08)),
          css(c.inverseSurface), css(c.inverseOnSurface));
-    // The open list of a drop-down.
-    s +=
-        uR"(QComboBox QListView { background: %1; color: %2; border: 1px solid %3; outline: none; padding: 4px 0; }
+}
+
+// The open list of a drop-down.
+QString dropDownListRules(const ThemeColors& c) {
+    return uR"(QComboBox QListView { background: %1; color: %2; border: 1px solid %3; outline: none; padding: 4px 0; }
 QComboBox QListView::item { min-height: 44px; padding: 0 12px; }
 QComboBox QListView::item:hover { background: %4; }
 QComboBox QListView::item:selected { background: %5; color: %6; }
 )"_s.arg(css(c.surfaceContainer), css(c.onSurface), css(c.outlineVariant), css(withAlpha(c.onSurface, 0.08)),
          css(c.secondaryContainer), css(c.onSecondaryContainer));
-    // Scroll bars: thin and quiet.
-    s += uR"(QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+}
+
+// Scroll bars: thin and quiet.
+QString scrollRules(const ThemeColors& c) {
+    return uR"(QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
 QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px; min-width: 32px; }
 QScrollBar::handle:hover { background: %2; }
@@ -278,15 +300,28 @@ QProgressBar { border: none; background: %3; max-height: 4px; border-radius: 2px
 QProgressBar::chunk { background: %4; border-radius: 2px; }
 )"_s.arg(css(withAlpha(c.onSurface, 0.25)), css(withAlpha(c.onSurface, 0.4)), css(c.secondaryContainer),
          css(c.primary));
-    // The editors inside the outlined fields draw only their text: the field paints the outline and
-    // the label, which rests where the text goes.
-    // Matched by a property: a type selector with the field's namespaced class name never matches.
-    s += u"QLineEdit[bareEditor=\"true\"], QPlainTextEdit[bareEditor=\"true\"] { background: "
-         u"transparent; border: none; padding: 0; margin: 0; }\n"_s;
-    // Dialog buttons carry words only, as on Windows: without a desktop theme Fusion would add its
-    // stock pictures (a pencil on OK, a red cross on Cancel) to the calendar's and the file dialogs'.
-    s += u"QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }\n"_s;
-    return s;
+}
+
+// The editors inside the outlined fields draw only their text: the field paints the outline and
+// the label, which rests where the text goes.
+// Matched by a property: a type selector with the field's namespaced class name never matches.
+QString bareEditorRules() {
+    return u"QLineEdit[bareEditor=\"true\"], QPlainTextEdit[bareEditor=\"true\"] { background: "
+           u"transparent; border: none; padding: 0; margin: 0; }\n"_s;
+}
+
+// Dialog buttons carry words only, as on Windows: without a desktop theme Fusion would add its
+// stock pictures (a pencil on OK, a red cross on Cancel) to the calendar's and the file dialogs'.
+QString dialogButtonRules() {
+    return u"QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }\n"_s;
+}
+
+} // namespace
+
+QString themeStyleSheet(const ThemeColors& c) {
+    return headerBarRules(c) + textRoleRules(c) + cardRules(c) + buttonRules(c) + iconButtonRules(c) +
+           menuAndToolTipRules(c) + dropDownListRules(c) + scrollRules(c) + bareEditorRules() +
+           dialogButtonRules();
 }
 
 void applyTheme(QApplication& app, bool dark) {
