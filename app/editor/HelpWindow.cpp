@@ -34,6 +34,25 @@ QLabel* heading(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The editor's keyboard shortcuts under their heading, one row each: the keys, then what they do.
+void addShortcuts(QVBoxLayout* column, QWidget* content) {
+    column->addWidget(heading(uiText(u"Keyboard shortcuts"_s), content));
+    auto* keys = new QGridLayout;
+    keys->setHorizontalSpacing(24);
+    keys->setVerticalSpacing(6);
+    int row = 0;
+    for (const ShortcutRow& shortcut : editorShortcutRows()) {
+        auto* key = makeLabel(shortcut.keys.toString(QKeySequence::NativeText), TextRole::Body, content);
+        key->setObjectName(u"shortcutKeys"_s);
+        key->setStyleSheet(u"font-weight: 700;"_s);
+        keys->addWidget(key, row, 0, Qt::AlignTop);
+        keys->addWidget(makeLabel(shortcut.description, TextRole::Body, content), row, 1);
+        ++row;
+    }
+    keys->setColumnStretch(1, 1);
+    column->addLayout(keys);
+}
+
 } // namespace
 
 HelpWindow::HelpWindow(QWidget* parent)
@@ -52,23 +71,20 @@ HelpWindow::HelpWindow(QWidget* parent)
     column->setContentsMargins(24, 20, 24, 8);
     column->setSpacing(10);
 
-    column->addWidget(heading(uiText(u"Keyboard shortcuts"_s), content));
-    auto* keys = new QGridLayout;
-    keys->setHorizontalSpacing(24);
-    keys->setVerticalSpacing(6);
-    int row = 0;
-    for (const ShortcutRow& shortcut : editorShortcutRows()) {
-        auto* key = makeLabel(shortcut.keys.toString(QKeySequence::NativeText), TextRole::Body, content);
-        key->setObjectName(u"shortcutKeys"_s);
-        key->setStyleSheet(u"font-weight: 700;"_s);
-        keys->addWidget(key, row, 0, Qt::AlignTop);
-        keys->addWidget(makeLabel(shortcut.description, TextRole::Body, content), row, 1);
-        ++row;
-    }
-    keys->setColumnStretch(1, 1);
-    column->addLayout(keys);
-
+    addShortcuts(column, content);
     column->addSpacing(8);
+    addAbout(column, content);
+    column->addSpacing(8);
+    addDataFolder(column, content);
+    column->addSpacing(8);
+    addLicences(column, content);
+
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(closeRow());
+}
+
+void HelpWindow::addAbout(QVBoxLayout* column, QWidget* content) {
     column->addWidget(heading(uiText(u"About"_s), content));
     // The product name and the maker line are the same in every language.
     column->addWidget(makeLabel(u"Covenly · by Brindle"_s, TextRole::Body, content));
@@ -78,8 +94,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     column->addWidget(version_);
     column->addWidget(makeLabel(uiText(u"Proprietary software by Brindle. All rights reserved."_s),
                                 TextRole::Secondary, content));
+}
 
-    column->addSpacing(8);
+void HelpWindow::addDataFolder(QVBoxLayout* column, QWidget* content) {
     column->addWidget(heading(uiText(u"Data folder"_s), content));
     const QString folder = dataFolderPath();
     dataFolder_ = makeLabel(QDir::toNativeSeparators(folder), TextRole::Body, content);
@@ -92,8 +109,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(openFolder_, &QPushButton::clicked, this,
             [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
     column->addWidget(openFolder_, 0, Qt::AlignLeading);
+}
 
-    column->addSpacing(8);
+void HelpWindow::addLicences(QVBoxLayout* column, QWidget* content) {
     column->addWidget(heading(uiText(u"Third-party licences"_s), content));
     const QString fontTitle = uiText(u"Public Sans font: SIL Open Font License 1.1"_s);
     const QString iconTitle = uiText(u"Icons: Apache License 2.0"_s);
@@ -109,10 +127,9 @@ HelpWindow::HelpWindow(QWidget* parent)
                             u"\n\n\n"_s + iconTitle + u"\n\n"_s +
                             resourceText(u":/assets/licences/Apache-2.0.txt"_s));
     column->addWidget(licences_, 1);
+}
 
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
+QHBoxLayout* HelpWindow::closeRow() {
     auto* close = new Button(uiText(u"Close"_s), ButtonKind::Filled, {}, this);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -120,7 +137,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     buttons->setContentsMargins(24, 0, 24, 0);
     buttons->addStretch(1);
     buttons->addWidget(close);
-    outer->addLayout(buttons);
+    return buttons;
 }
 
 } // namespace covenly

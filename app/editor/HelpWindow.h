@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace covenly {
 
@@ -23,6 +25,12 @@ public:
     QPlainTextEdit* licenceTexts() const { return licences_; }
 
 private:
+    // The window's parts below the shortcuts, each under its heading, added to column in content.
+    void addAbout(QVBoxLayout* column, QWidget* content);
+    void addDataFolder(QVBoxLayout* column, QWidget* content);
+    void addLicences(QVBoxLayout* column, QWidget* content);
+    QHBoxLayout* closeRow();
+
     QLabel* version_;
     QLabel* dataFolder_;
     QPushButton* openFolder_;
