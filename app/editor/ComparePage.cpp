@@ -106,6 +106,88 @@ MarkedText beforeAfter(const QString& before, const QString& after) {
     return text;
 }
 
+// The marks in the theme's colours: insertions in the primary colour, deletions in the danger colour.
+QString html(const MarkedText& text) {
+    const ThemeColors& colors = currentThemeColors();
+    return markedHtml(text, colors.primary, colors.danger);
+}
+
+ChangeItem* fieldChangeItem(const FieldChange& f, QWidget* list) {
+    const QString label = fieldLabelText(f.key);
+    auto* item = new ChangeItem(uiText(u"Changed"_s), label.toHtmlEscaped(), label, list);
+    const MarkedText value =
+        f.key == u"logo"_s ? plain(logoChangeText(f.before, f.after)) : beforeAfter(f.before, f.after);
+    item->addText(html(value), markedSpoken(value));
+    return item;
+}
+
+ChangeItem* sectionChangeItem(const SectionChange& s, QWidget* list) {
+    MarkedText heading = plain(position(s.afterIndex ? s.afterIndex : s.beforeIndex) + u". "_s);
+    heading.append(s.heading);
+    auto* item = new ChangeItem(sectionKindText(s.kind), u"<b>"_s + html(heading) + u"</b>"_s,
+                                markedSpoken(heading), list);
+    if (s.moved) {
+        const QString moved =
+            uiText(u"Moved from position {from} to {to}"_s,
+                   {{u"from"_s, position(s.beforeIndex)}, {u"to"_s, position(s.afterIndex)}});
+        item->addText(moved.toHtmlEscaped(), moved);
+    }
+    if (!s.body.isEmpty()) {
+        const MarkedText body = s.kind == SectionChange::Kind::Changed ? condensed(s.body) : s.body;
+        item->addText(html(body), markedSpoken(body));
+    }
+    return item;
+}
+
+// An added or removed item is marked as a whole; a changed one shows what changed in its status and its
+// resolution.
+ChangeItem* feedbackChangeItem(const FeedbackChange& f, QWidget* list) {
+    const FeedbackItem& shown = f.kind == FeedbackChange::Kind::Removed ? f.before : f.after;
+    const TextSpan::Kind whole = f.kind == FeedbackChange::Kind::Added     ? TextSpan::Kind::Added
+                                 : f.kind == FeedbackChange::Kind::Removed ? TextSpan::Kind::Removed
+                                                                           : TextSpan::Kind::Same;
+    const QString title = shown.date + u" \u00b7 "_s + shown.area.simplified();
+    auto* item =
+        new ChangeItem(feedbackKindText(f.kind), u"<b>"_s + title.toHtmlEscaped() + u"</b>"_s, title, list);
+    const MarkedText text{{whole, shown.text.simplified()}};
+    item->addText(html(text), markedSpoken(text));
+    const MarkedText status =
+        f.statusChanged ? beforeAfter(f.before.status, f.after.status) : MarkedText{{whole, shown.status}};
+    const QString statusLabel = uiText(u"Status"_s) + u": "_s;
+    item->addText(statusLabel.toHtmlEscaped() + html(status), statusLabel + markedSpoken(status));
+    if (f.resolutionChanged || (whole != TextSpan::Kind::Same && !shown.resolution.trimmed().isEmpty())) {
+        const MarkedText resolution =
+            f.resolutionChanged ? f.resolution : MarkedText{{whole, shown.resolution.simplified()}};
+        const QString resolutionLabel = uiText(u"Resolution"_s) + u": "_s;
+        item->addText(resolutionLabel.toHtmlEscaped() + html(resolution),
+                      resolutionLabel + markedSpoken(resolution));
+    }
+    return item;
+}
+
+// Takes out the items of the list shown before: hidden at once, deleted through the event loop.
+void clearChanges(QVBoxLayout* listLayout) {
+    while (QLayoutItem* item = listLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// One group of the list: its title, then an item per change; nothing when there are no changes of the kind.
+template <typename Change>
+void addGroup(QVBoxLayout* listLayout, const QString& title, const QList<Change>& changes,
+              ChangeItem* (*itemOf)(const Change&, QWidget*)) {
+    if (changes.isEmpty())
+        return;
+    QWidget* list = listLayout->parentWidget();
+    listLayout->addWidget(groupTitle(title, list));
+    for (const Change& change : changes)
+        listLayout->addWidget(itemOf(change, list));
+}
+
 } // namespace
 
 ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* parent)
@@ -241,80 +323,14 @@ void ComparePage::rebuild() {
     if (shown_ == sides)
         return;
     shown_ = std::move(sides);
-    const ThemeColors& colors = currentThemeColors();
-    const QColor inserted = colors.primary;
-    const QColor deleted = colors.danger;
     const RecordComparison comparison = compareRecords(shown_->first, shown_->second);
     summary_->setText(changeSummaryText(comparison));
     summary_->setAccessibleName(summary_->text());
 
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const auto html = [&](const MarkedText& text) { return markedHtml(text, inserted, deleted); };
-
-    if (!comparison.fields.isEmpty()) {
-        listLayout_->addWidget(groupTitle(uiText(u"Fields"_s), list_));
-        for (const FieldChange& f : comparison.fields) {
-            const QString label = fieldLabelText(f.key);
-            auto* item = new ChangeItem(uiText(u"Changed"_s), label.toHtmlEscaped(), label, list_);
-            const MarkedText value = f.key == u"logo"_s ? plain(logoChangeText(f.before, f.after))
-                                                        : beforeAfter(f.before, f.after);
-            item->addText(html(value), markedSpoken(value));
-            listLayout_->addWidget(item);
-        }
-    }
-    if (!comparison.sections.isEmpty()) {
-        listLayout_->addWidget(groupTitle(uiText(u"Sections"_s), list_));
-        for (const SectionChange& s : comparison.sections) {
-            MarkedText heading = plain(position(s.afterIndex ? s.afterIndex : s.beforeIndex) + u". "_s);
-            heading.append(s.heading);
-            auto* item = new ChangeItem(sectionKindText(s.kind), u"<b>"_s + html(heading) + u"</b>"_s,
-                                        markedSpoken(heading), list_);
-            if (s.moved) {
-                const QString moved =
-                    uiText(u"Moved from position {from} to {to}"_s,
-                           {{u"from"_s, position(s.beforeIndex)}, {u"to"_s, position(s.afterIndex)}});
-                item->addText(moved.toHtmlEscaped(), moved);
-            }
-            if (!s.body.isEmpty()) {
-                const MarkedText body = s.kind == SectionChange::Kind::Changed ? condensed(s.body) : s.body;
-                item->addText(html(body), markedSpoken(body));
-            }
-            listLayout_->addWidget(item);
-        }
-    }
-    if (!comparison.feedback.isEmpty()) {
-        listLayout_->addWidget(groupTitle(uiText(u"Feedback"_s), list_));
-        for (const FeedbackChange& f : comparison.feedback) {
-            const FeedbackItem& shown = f.kind == FeedbackChange::Kind::Removed ? f.before : f.after;
-            const TextSpan::Kind whole = f.kind == FeedbackChange::Kind::Added     ? TextSpan::Kind::Added
-                                         : f.kind == FeedbackChange::Kind::Removed ? TextSpan::Kind::Removed
-                                                                                   : TextSpan::Kind::Same;
-            const QString title = shown.date + u" \u00b7 "_s + shown.area.simplified();
-            auto* item = new ChangeItem(feedbackKindText(f.kind),
-                                        u"<b>"_s + title.toHtmlEscaped() + u"</b>"_s, title, list_);
-            const MarkedText text{{whole, shown.text.simplified()}};
-            item->addText(html(text), markedSpoken(text));
-            const MarkedText status = f.statusChanged ? beforeAfter(f.before.status, f.after.status)
-                                                      : MarkedText{{whole, shown.status}};
-            const QString statusLabel = uiText(u"Status"_s) + u": "_s;
-            item->addText(statusLabel.toHtmlEscaped() + html(status), statusLabel + markedSpoken(status));
-            if (f.resolutionChanged ||
-                (whole != TextSpan::Kind::Same && !shown.resolution.trimmed().isEmpty())) {
-                const MarkedText resolution =
-                    f.resolutionChanged ? f.resolution : MarkedText{{whole, shown.resolution.simplified()}};
-                const QString resolutionLabel = uiText(u"Resolution"_s) + u": "_s;
-                item->addText(resolutionLabel.toHtmlEscaped() + html(resolution),
-                              resolutionLabel + markedSpoken(resolution));
-            }
-            listLayout_->addWidget(item);
-        }
-    }
+    clearChanges(listLayout_);
+    addGroup(listLayout_, uiText(u"Fields"_s), comparison.fields, fieldChangeItem);
+    addGroup(listLayout_, uiText(u"Sections"_s), comparison.sections, sectionChangeItem);
+    addGroup(listLayout_, uiText(u"Feedback"_s), comparison.feedback, feedbackChangeItem);
 }
 
 void ComparePage::exportChanges() {
