@@ -88,44 +88,40 @@ std::optional<Failure> prepareFolder(const QString& folder) {
     return std::nullopt;
 }
 
-} // namespace
+// The output folder, made when it is missing, and the batch's staging folder in it; or why there are none.
+std::variant<BatchStaging, Failure> makeStaging(const QString& outputFolder) {
+    if (std::optional<Failure> failure = prepareFolder(outputFolder))
+        return *std::move(failure);
+    std::variant<BatchStaging, QString> made = BatchStaging::create(outputFolder);
+    if (const auto* reason = std::get_if<QString>(&made))
+        return Failure{CannotWrite, u"covenly: cannot write into "_s + outputFolder + u": "_s + *reason};
+    return std::get<BatchStaging>(std::move(made));
+}
 
-int runBatch(const Invocation& inv) {
-    if (const std::optional<Failure> failure = prepareFolder(inv.outputFolder))
-        return reportFailure(*failure);
-    // Every PDF is written in the staging folder and moved into place once whole, so a batch that is
-    // stopped leaves nothing half-made among the user's files; a stop signal removes the folder, and so
-    // does the next batch after a kill that nothing can catch. Made before any thread is started, so that
-    // no thread takes a stop signal without the clean-up.
-    std::variant<BatchStaging, QString> madeStaging = BatchStaging::create(inv.outputFolder);
-    if (const auto* reason = std::get_if<QString>(&madeStaging))
-        return reportFailure(
-            {CannotWrite, u"covenly: cannot write into "_s + inv.outputFolder + u": "_s + *reason});
-    const BatchStaging& staging = std::get<BatchStaging>(madeStaging);
-    const StopCleanup removeStagingOnStop([path = QFile::encodeName(staging.path())] {
-        silenceStandardError(); // what the threads would still report is only their files going away
-        removeStagingFolder(path);
-    });
-    const std::variant<PdfFontSet, Failure> loaded = documentFonts();
-    if (const auto* failure = std::get_if<Failure>(&loaded))
-        return reportFailure(*failure);
-    const PdfFontSet& fonts = std::get<PdfFontSet>(loaded);
+Failure cannotWrite(const QString& target, const QString& reason) {
+    return Failure{CannotWrite, u"covenly: cannot write "_s + target + u": "_s + reason};
+}
 
+// What the batch knows of each input before it builds anything, by the input's place in the invocation.
+struct BatchPlan {
+    std::vector<std::optional<Failure>> early; // inputs refused before any building
+    std::vector<QStringList> leftOut;          // what each input has beyond the record's limits
+    std::vector<QString> targets;              // the output path claimed for each input not refused
+};
+
+// The names come first, in the order of the inputs, so a batch names its outputs the same way however
+// its threads are scheduled.
+BatchPlan planOutputs(const Invocation& inv, int workers) {
     const size_t count = size_t(inv.inputs.size());
-    const int workers = workerCount(inv.jobs, count);
-    keepFreedMemoryForReuse();
-    std::vector<std::optional<Failure>> early(count); // inputs refused before any building
+    BatchPlan plan{std::vector<std::optional<Failure>>(count), std::vector<QStringList>(count),
+                   std::vector<QString>(count)};
     std::vector<QString> wanted(count);
-    std::vector<QStringList> leftOut(count); // what each input has beyond the record's limits
-
-    // The names come first, in the order of the inputs, so a batch names its outputs the same way however
-    // its threads are scheduled.
     if (inv.nameFromNumber) {
         forEachInParallel(count, workers, [&](size_t i) {
             std::variant<ContractRecord, Failure> accepted =
-                acceptedContract(inv, inv.inputs[qsizetype(i)], leftOut[i]);
+                acceptedContract(inv, inv.inputs[qsizetype(i)], plan.leftOut[i]);
             if (const auto* failure = std::get_if<Failure>(&accepted))
-                early[i] = *failure;
+                plan.early[i] = *failure;
             else
                 wanted[i] = suggestedFileName(std::get<ContractRecord>(accepted), documentOf(inv));
         });
@@ -134,62 +130,99 @@ int runBatch(const Invocation& inv) {
             wanted[i] = outputNameOfInput(inv.inputs[qsizetype(i)]);
     }
     BatchNames names(inv.outputFolder);
-    std::vector<QString> targets(count);
     for (size_t i = 0; i < count; ++i)
-        if (!early[i])
-            targets[i] = names.claim(wanted[i]);
+        if (!plan.early[i])
+            plan.targets[i] = names.claim(wanted[i]);
+    return plan;
+}
 
+// Input i's PDF, written in the staging folder; or why there is none. The input is read again unless it
+// was refused already, and what it has beyond the record's limits is reported on the way.
+std::variant<StagedUserFile, Failure> stagedDocument(const Invocation& inv, size_t i, BatchPlan& plan,
+                                                     const PdfFontSet& fonts, const QString& stagingFolder,
+                                                     BatchProgress& progress) {
+    const QString& input = inv.inputs[qsizetype(i)];
+    if (!plan.early[i])
+        plan.leftOut[i].clear(); // read again here
+    std::variant<ContractRecord, Failure> accepted =
+        plan.early[i] ? std::variant<ContractRecord, Failure>(*plan.early[i])
+                      : acceptedContract(inv, input, plan.leftOut[i]);
+    for (const QString& message : plan.leftOut[i])
+        progress.report(message);
+    if (auto* refused = std::get_if<Failure>(&accepted))
+        return std::move(*refused);
+    std::variant<QByteArray, Failure> pdf =
+        buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
+    if (auto* notBuilt = std::get_if<Failure>(&pdf))
+        return std::move(*notBuilt);
+    std::variant<StagedUserFile, QString> staged =
+        stageUserFile(plan.targets[i], std::get<QByteArray>(pdf), stagingFolder);
+    if (const auto* reason = std::get_if<QString>(&staged))
+        return cannotWrite(plan.targets[i], *reason);
+    return std::get<StagedUserFile>(std::move(staged));
+}
+
+// Raises the batch's exit code to `code`, from any thread.
+void raiseWorst(std::atomic<int>& worst, int code) {
+    int seen = worst.load();
+    while (seen < code && !worst.compare_exchange_weak(seen, code)) {
+    }
+}
+
+// Builds every planned output on `workers` threads, reporting each failure when it happens and each
+// output once it is in place; returns the highest exit code met.
+int buildAll(const Invocation& inv, BatchPlan& plan, const PdfFontSet& fonts, const QString& stagingFolder,
+             int workers) {
+    const size_t count = plan.targets.size();
     std::atomic<int> worst{Ok};
     {
         BatchProgress progress(int(count), standardErrorIsTerminal());
         auto finished = [&](const std::optional<Failure>& failure) {
             if (failure) {
                 progress.report(failure->message);
-                int seen = worst.load();
-                while (seen < failure->code && !worst.compare_exchange_weak(seen, failure->code)) {
-                }
+                raiseWorst(worst, failure->code);
             }
             progress.finishedOne(failure.has_value());
         };
         BatchCommits commits(kCommitGroup, [&](size_t i, const std::optional<QString>& reason) {
-            finished(reason ? std::optional(Failure{CannotWrite, u"covenly: cannot write "_s + targets[i] +
-                                                                     u": "_s + *reason})
-                            : std::nullopt);
+            finished(reason ? std::optional(cannotWrite(plan.targets[i], *reason)) : std::nullopt);
         });
         forEachInParallel(count, workers, [&](size_t i) {
-            const QString& input = inv.inputs[qsizetype(i)];
-            std::optional<Failure> failure = early[i];
-            if (!failure)
-                leftOut[i].clear(); // read again here
-            std::variant<ContractRecord, Failure> accepted =
-                failure ? std::variant<ContractRecord, Failure>(*failure)
-                        : acceptedContract(inv, input, leftOut[i]);
-            for (const QString& message : leftOut[i])
-                progress.report(message);
-            if (auto* refused = std::get_if<Failure>(&accepted)) {
-                failure = std::move(*refused);
-            } else {
-                std::variant<QByteArray, Failure> pdf =
-                    buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
-                if (auto* notBuilt = std::get_if<Failure>(&pdf)) {
-                    failure = std::move(*notBuilt);
-                } else {
-                    std::variant<StagedUserFile, QString> staged =
-                        stageUserFile(targets[i], std::get<QByteArray>(pdf), staging.path());
-                    if (auto* reason = std::get_if<QString>(&staged)) {
-                        failure = Failure{CannotWrite,
-                                          u"covenly: cannot write "_s + targets[i] + u": "_s + *reason};
-                    } else {
-                        commits.add(i, std::get<StagedUserFile>(std::move(staged)));
-                        return; // reported once it is in place
-                    }
-                }
-            }
-            finished(failure);
+            std::variant<StagedUserFile, Failure> staged =
+                stagedDocument(inv, i, plan, fonts, stagingFolder, progress);
+            if (const auto* failure = std::get_if<Failure>(&staged))
+                finished(*failure);
+            else
+                commits.add(i, std::get<StagedUserFile>(std::move(staged))); // reported once it is in place
         });
         commits.commitRemaining();
     }
     return worst.load();
+}
+
+} // namespace
+
+int runBatch(const Invocation& inv) {
+    // Every PDF is written in the staging folder and moved into place once whole, so a batch that is
+    // stopped leaves nothing half-made among the user's files; a stop signal removes the folder, and so
+    // does the next batch after a kill that nothing can catch. Made before any thread is started, so that
+    // no thread takes a stop signal without the clean-up.
+    std::variant<BatchStaging, Failure> madeStaging = makeStaging(inv.outputFolder);
+    if (const auto* failure = std::get_if<Failure>(&madeStaging))
+        return reportFailure(*failure);
+    const BatchStaging& staging = std::get<BatchStaging>(madeStaging);
+    const StopCleanup removeStagingOnStop([path = QFile::encodeName(staging.path())] {
+        silenceStandardError(); // what the threads would still report is only their files going away
+        removeStagingFolder(path);
+    });
+    const std::variant<PdfFontSet, Failure> loaded = documentFonts();
+    if (const auto* failure = std::get_if<Failure>(&loaded))
+        return reportFailure(*failure);
+
+    const int workers = workerCount(inv.jobs, size_t(inv.inputs.size()));
+    keepFreedMemoryForReuse();
+    BatchPlan plan = planOutputs(inv, workers);
+    return buildAll(inv, plan, std::get<PdfFontSet>(loaded), staging.path(), workers);
 }
 
 } // namespace covenly::cli
