@@ -59,81 +59,91 @@ void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     const QStringList statuses = feedbackStatuses();
     layout->setSpacing(10);
     for (int i = 0; i < feedback.size(); ++i) {
-        const FeedbackItem& item = feedback[i];
-        const QString index = QString::number(i);
         auto* row = new RowBox(host);
-
         auto* top = new QHBoxLayout;
         top->setContentsMargins(0, 0, 0, 0);
         top->setSpacing(8);
-
-        DateField::Options dateOptions;
-        dateOptions.label = uiText(u"Date"_s);
-        dateOptions.value = item.date;
-        dateOptions.formatter = [](const QString& text) { return formatPdfDate(text); };
-        dateOptions.parser = [](const QString& text) { return parseDateText(text); };
-        dateOptions.trailingIcon = false;
-        auto* date = new DateField(dateOptions, row);
-        date->setObjectName(rowIdentity(u"fb-d"_s, i));
-        // A new date restructures the draft: the rows show the same values, rebuilt.
-        connect(date, &DateField::valueEdited, this, [this, i](const QString& text) {
-            if (i < state().currentContract.feedback.size()) {
-                state().currentContract.feedback[i].date = text;
-                state().markRestructured();
-            }
-        });
-        setInputReload(date, [date, i](ContractRecord& record) {
-            const QString value = i < record.feedback.size() ? record.feedback[i].date : QString();
-            if (date->value() != value) {
-                date->setValue(value);
-            }
-        });
-        top->addWidget(date, 1);
-
-        // The statuses are stored and shown in English.
-        DropDownOptions status{rowIdentity(u"fb-s"_s, i), uiText(u"Status"_s), statuses,
-                               int(qMax<qsizetype>(0, statuses.indexOf(item.status))),
-                               [i, statuses](ContractRecord& record, int choice) {
-                                   if (i < record.feedback.size()) {
-                                       record.feedback[i].status = statuses.value(choice, u"Open"_s);
-                                   }
-                               }};
-        status.load = [i, statuses](const ContractRecord& record) {
-            return i < record.feedback.size()
-                       ? int(qMax<qsizetype>(0, statuses.indexOf(record.feedback[i].status)))
-                       : 0;
-        };
-        top->addWidget(makeDropDown(state(), status, row), 1);
-
-        // The tooltip is shown as built.
-        auto* remove = new IconButton(u"close"_s, u"Remove feedback "_s + QString::number(i + 1), row);
-        remove->setObjectName(rowIdentity(u"fb-rm"_s, i));
-        connect(remove, &IconButton::clicked, this, [this, i] { this->remove(i); });
-        top->addWidget(remove, 0, Qt::AlignVCenter);
+        top->addWidget(dateInput(i, feedback[i], row), 1);
+        top->addWidget(statusInput(i, feedback[i], statuses, row), 1);
+        top->addWidget(removeButton(i, row), 0, Qt::AlignVCenter);
         row->contentLayout()->addLayout(top);
-
-        TextInputOptions area{identity(u"fb-a-"_s + index), uiText(u"Area"_s), item.area,
-                              storeItemText(i, &FeedbackItem::area), uiText(u"Fees & Payment"_s)};
-        area.maxLength = kMaxFeedbackAreaLength;
-        area.field = itemText(i, &FeedbackItem::area);
-        row->addWidget(makeTextInput(state(), area, row));
-
-        TextInputOptions text{identity(u"fb-t-"_s + index), uiText(u"Feedback"_s), item.text,
-                              storeItemText(i, &FeedbackItem::text)};
-        text.maxLength = kMaxFeedbackTextLength;
-        text.field = itemText(i, &FeedbackItem::text);
-        text.lines = kTextLines;
-        row->addWidget(makeTextInput(state(), text, row));
-
-        TextInputOptions resolution{identity(u"fb-r-"_s + index), uiText(u"Resolution"_s), item.resolution,
-                                    storeItemText(i, &FeedbackItem::resolution)};
-        resolution.maxLength = kMaxFeedbackTextLength;
-        resolution.field = itemText(i, &FeedbackItem::resolution);
-        resolution.lines = kTextLines;
-        row->addWidget(makeTextInput(state(), resolution, row));
-
+        addTextInputs(i, feedback[i], row);
         layout->addWidget(row);
     }
+}
+
+DateField* FeedbackCard::dateInput(int i, const FeedbackItem& item, RowBox* row) {
+    DateField::Options dateOptions;
+    dateOptions.label = uiText(u"Date"_s);
+    dateOptions.value = item.date;
+    dateOptions.formatter = [](const QString& text) { return formatPdfDate(text); };
+    dateOptions.parser = [](const QString& text) { return parseDateText(text); };
+    dateOptions.trailingIcon = false;
+    auto* date = new DateField(dateOptions, row);
+    date->setObjectName(rowIdentity(u"fb-d"_s, i));
+    // A new date restructures the draft: the rows show the same values, rebuilt.
+    connect(date, &DateField::valueEdited, this, [this, i](const QString& text) {
+        if (i < state().currentContract.feedback.size()) {
+            state().currentContract.feedback[i].date = text;
+            state().markRestructured();
+        }
+    });
+    setInputReload(date, [date, i](ContractRecord& record) {
+        const QString value = i < record.feedback.size() ? record.feedback[i].date : QString();
+        if (date->value() != value) {
+            date->setValue(value);
+        }
+    });
+    return date;
+}
+
+OutlinedDropDown* FeedbackCard::statusInput(int i, const FeedbackItem& item, const QStringList& statuses,
+                                            RowBox* row) {
+    // The statuses are stored and shown in English.
+    DropDownOptions status{rowIdentity(u"fb-s"_s, i), uiText(u"Status"_s), statuses,
+                           int(qMax<qsizetype>(0, statuses.indexOf(item.status))),
+                           [i, statuses](ContractRecord& record, int choice) {
+                               if (i < record.feedback.size()) {
+                                   record.feedback[i].status = statuses.value(choice, u"Open"_s);
+                               }
+                           }};
+    status.load = [i, statuses](const ContractRecord& record) {
+        return i < record.feedback.size()
+                   ? int(qMax<qsizetype>(0, statuses.indexOf(record.feedback[i].status)))
+                   : 0;
+    };
+    return makeDropDown(state(), status, row);
+}
+
+IconButton* FeedbackCard::removeButton(int i, RowBox* row) {
+    // The tooltip is shown as built.
+    auto* remove = new IconButton(u"close"_s, u"Remove feedback "_s + QString::number(i + 1), row);
+    remove->setObjectName(rowIdentity(u"fb-rm"_s, i));
+    connect(remove, &IconButton::clicked, this, [this, i] { this->remove(i); });
+    return remove;
+}
+
+void FeedbackCard::addTextInputs(int i, const FeedbackItem& item, RowBox* row) {
+    const QString index = QString::number(i);
+    TextInputOptions area{identity(u"fb-a-"_s + index), uiText(u"Area"_s), item.area,
+                          storeItemText(i, &FeedbackItem::area), uiText(u"Fees & Payment"_s)};
+    area.maxLength = kMaxFeedbackAreaLength;
+    area.field = itemText(i, &FeedbackItem::area);
+    row->addWidget(makeTextInput(state(), area, row));
+
+    TextInputOptions text{identity(u"fb-t-"_s + index), uiText(u"Feedback"_s), item.text,
+                          storeItemText(i, &FeedbackItem::text)};
+    text.maxLength = kMaxFeedbackTextLength;
+    text.field = itemText(i, &FeedbackItem::text);
+    text.lines = kTextLines;
+    row->addWidget(makeTextInput(state(), text, row));
+
+    TextInputOptions resolution{identity(u"fb-r-"_s + index), uiText(u"Resolution"_s), item.resolution,
+                                storeItemText(i, &FeedbackItem::resolution)};
+    resolution.maxLength = kMaxFeedbackTextLength;
+    resolution.field = itemText(i, &FeedbackItem::resolution);
+    resolution.lines = kTextLines;
+    row->addWidget(makeTextInput(state(), resolution, row));
 }
 
 std::optional<QByteArray> FeedbackCard::structureKey() const {

@@ -4,6 +4,10 @@
 
 namespace covenly {
 
+class DateField;
+class IconButton;
+class OutlinedDropDown;
+
 // "Client feedback": one outlined row per feedback item with its date, status, area, feedback and
 // resolution and a remove button, then "Add feedback".
 class FeedbackCard : public EditorFormCard {
@@ -18,6 +22,11 @@ protected:
     std::optional<QByteArray> structureKey() const override;
 
 private:
+    // The inputs of feedback item i, made in its row box.
+    DateField* dateInput(int i, const FeedbackItem& item, RowBox* row);
+    OutlinedDropDown* statusInput(int i, const FeedbackItem& item, const QStringList& statuses, RowBox* row);
+    IconButton* removeButton(int i, RowBox* row);
+    void addTextInputs(int i, const FeedbackItem& item, RowBox* row);
     void remove(int index);
 };
 
