@@ -29,7 +29,7 @@ constexpr qsizetype kMaxNameLength = 64;
 } // namespace
 
 InvalidNameError::InvalidNameError(const QString& value)
-    : std::invalid_argument("Invalid argument (name): \"" + value.toStdString() + "\" is not a document name")
+    : ErrorOf(u"Invalid argument (name): \""_s + value + u"\" is not a document name"_s)
     , value_(value) {}
 
 // What the store's tasks share. Everything but the folder runs on the store's writer thread, one task at a

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace covenly {
 
@@ -22,7 +21,7 @@ public:
 };
 
 // A document or folder name that breaks the naming rule; the argument at fault is "name".
-class InvalidNameError : public std::invalid_argument {
+class InvalidNameError : public ErrorOf<InvalidNameError> {
 public:
     explicit InvalidNameError(const QString& value);
     QString argumentName() const { return QStringLiteral("name"); }
@@ -66,7 +65,7 @@ struct DocumentRead {
 // last. Waiting on a returned future, even blocking, never runs the work on the waiting thread.
 class DocumentStore {
 public:
-    // Throws std::invalid_argument naming "name" when folderName breaks the naming rule.
+    // Throws InvalidNameError when folderName breaks the naming rule.
     explicit DocumentStore(const QString& folderName);
     // The same over other file operations, for tests that make the device fail, and with another largest
     // document size, for tests of the limit that need not fill hundreds of megabytes.
@@ -81,7 +80,7 @@ public:
     QFuture<std::optional<QString>> readDocument(const QString& name);
     // Completes when the file holds the text; fails with StoreError ("document too large" when the text
     // has more characters or more UTF-8 bytes than the store's largest document size), or
-    // std::invalid_argument on a bad name.
+    // InvalidNameError on a bad name.
     QFuture<void> writeDocument(const QString& name, const QString& text);
     QFuture<void> removeCurrentDocument();
 
@@ -109,7 +108,7 @@ public:
     // A lower-case letter or digit, then up to 63 lower-case letters, digits, dots, underscores or
     // hyphens, and no "..".
     static bool isValidName(const QString& name);
-    // Throws std::invalid_argument naming "name" when the name breaks the rule.
+    // Throws InvalidNameError when the name breaks the rule.
     static void checkName(const QString& name);
 
 private:

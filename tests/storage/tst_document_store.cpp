@@ -209,7 +209,7 @@ void TestDocumentStore::names() {
         bool invalidArgument = false;
         try {
             write.waitForFinished();
-        } catch (const std::invalid_argument& error) {
+        } catch (const InvalidNameError& error) {
             invalidArgument = QString::fromUtf8(error.what()).contains(u"(name)"_s);
         }
         QVERIFY(invalidArgument);

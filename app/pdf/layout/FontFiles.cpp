@@ -40,8 +40,7 @@ std::atomic<int> generation{0};
 
 // A file operation that failed, with the path it failed on.
 [[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw LayoutError(
-        (QString::fromLatin1(what) + u' ' + QDir::toNativeSeparators(path) + u": "_s + reason).toStdString());
+    throw LayoutError(QString::fromLatin1(what) + u' ' + QDir::toNativeSeparators(path) + u": "_s + reason);
 }
 
 QString reasonOf(const std::error_code& ec) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/Error.h"
+
 #include <QString>
 
 #include <limits>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 typedef struct _cairo cairo_t;
 
@@ -40,9 +41,12 @@ struct Keep {
 };
 
 // Raised for anything the layout or the PDF surface cannot do.
-class LayoutError : public std::runtime_error {
+class LayoutError : public ErrorOf<LayoutError> {
 public:
-    using std::runtime_error::runtime_error;
+    using ErrorOf::ErrorOf;
+    // cairo and fontconfig give their messages as UTF-8 text.
+    explicit LayoutError(const char* message)
+        : ErrorOf(QString::fromUtf8(message)) {}
 };
 
 // One block of the page-layout model. A node is laid out for a width first and painted afterwards, so
