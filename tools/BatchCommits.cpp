@@ -40,7 +40,7 @@ void BatchCommits::commit(std::vector<Entry> group) {
     files.reserve(group.size());
     for (const Entry& entry : group)
         files.push_back(entry.file);
-    const std::vector<std::optional<QString>> outcome = commitUserFiles(files);
+    const std::vector<Result<void>> outcome = commitUserFiles(files);
     for (size_t i = 0; i < group.size(); ++i)
         committed_(group[i].index, outcome[i]);
 }

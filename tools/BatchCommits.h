@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace covenly::cli {
@@ -16,9 +15,9 @@ namespace covenly::cli {
 // commits it while the others go on building.
 class BatchCommits {
 public:
-    // `committed(index, reason)` is called once for every added file: reason is none when the file is in
-    // place.
-    using Committed = std::function<void(size_t index, const std::optional<QString>& reason)>;
+    // `committed(index, outcome)` is called once for every added file: a success when the file is in
+    // place, else the reason.
+    using Committed = std::function<void(size_t index, const Result<void>& outcome)>;
 
     BatchCommits(size_t groupSize, Committed committed);
     ~BatchCommits(); // commits what is left

@@ -155,11 +155,10 @@ std::variant<StagedUserFile, Failure> stagedDocument(const Invocation& inv, size
         buildDocument(std::get<ContractRecord>(accepted), documentOf(inv), fonts, input);
     if (auto* notBuilt = std::get_if<Failure>(&pdf))
         return std::move(*notBuilt);
-    std::variant<StagedUserFile, QString> staged =
-        stageUserFile(plan.targets[i], std::get<QByteArray>(pdf), stagingFolder);
-    if (const auto* reason = std::get_if<QString>(&staged))
-        return cannotWrite(plan.targets[i], *reason);
-    return std::get<StagedUserFile>(std::move(staged));
+    Result<StagedUserFile> staged = stageUserFile(plan.targets[i], std::get<QByteArray>(pdf), stagingFolder);
+    if (!staged)
+        return cannotWrite(plan.targets[i], staged.error().message());
+    return std::move(staged).value();
 }
 
 // Raises the batch's exit code to `code`, from any thread.
@@ -184,8 +183,9 @@ int buildAll(const Invocation& inv, BatchPlan& plan, const PdfFontSet& fonts, co
             }
             progress.finishedOne(failure.has_value());
         };
-        BatchCommits commits(kCommitGroup, [&](size_t i, const std::optional<QString>& reason) {
-            finished(reason ? std::optional(cannotWrite(plan.targets[i], *reason)) : std::nullopt);
+        BatchCommits commits(kCommitGroup, [&](size_t i, const Result<void>& outcome) {
+            finished(outcome ? std::nullopt
+                             : std::optional(cannotWrite(plan.targets[i], outcome.error().message())));
         });
         forEachInParallel(count, workers, [&](size_t i) {
             std::variant<StagedUserFile, Failure> staged =

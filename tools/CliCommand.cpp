@@ -40,8 +40,9 @@ int runSample(bool pretty) {
     const QByteArray text =
         pretty ? QByteArray::fromStdString(json.dump(2, ' ', false, Json::error_handler_t::replace))
                : compactJsonText(json);
-    if (const std::optional<QString> reason = writeStandardOutput(text + '\n'))
-        return reportFailure({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
+    if (const Result<void> written = writeStandardOutput(text + '\n'); !written)
+        return reportFailure(
+            {CannotWrite, u"covenly: cannot write standard output: "_s + written.error().message()});
     return Ok;
 }
 

@@ -179,9 +179,11 @@ int runDiff(const Invocation& inv) {
         const int written = writeChangesPdf(older, newer, inv.output);
         return written == Ok ? result : written;
     }
-    if (const std::optional<QString> reason =
-            writeStandardOutput(diffReport(comparison, older.name, newer.name).toUtf8()))
-        return reportFailure({CannotWrite, u"covenly: cannot write standard output: "_s + *reason});
+    if (const Result<void> written =
+            writeStandardOutput(diffReport(comparison, older.name, newer.name).toUtf8());
+        !written)
+        return reportFailure(
+            {CannotWrite, u"covenly: cannot write standard output: "_s + written.error().message()});
     return result;
 }
 

@@ -29,10 +29,11 @@ void printError(const QString& line) {
 } // namespace
 
 std::variant<ContractRecord, Failure> readContract(const QString& input, QStringList* leftOut) {
-    const ReadResult read = readInput(input);
-    if (!read.bytes)
-        return Failure{BadInput, u"covenly: cannot read "_s + displayName(input) + u": "_s + read.reason};
-    const std::optional<Json> json = parseJsonText(*read.bytes);
+    const Result<QByteArray> read = readInput(input);
+    if (!read)
+        return Failure{BadInput,
+                       u"covenly: cannot read "_s + displayName(input) + u": "_s + read.error().message()};
+    const std::optional<Json> json = parseJsonText(read.value());
     if (!json)
         return Failure{BadInput, u"covenly: "_s + displayName(input) +
                                      u" is not JSON (or not valid UTF-8, or nested too deeply)"_s};
@@ -84,11 +85,12 @@ std::variant<PdfFontSet, Failure> documentFonts() {
 
 std::optional<Failure> writeDocument(const QString& output, const QByteArray& bytes) {
     const bool toStandardOutput = output == u"-"_s;
-    if (const std::optional<QString> reason =
-            toStandardOutput ? writeStandardOutput(bytes) : writeFileWhole(output, bytes))
+    if (const Result<void> written =
+            toStandardOutput ? writeStandardOutput(bytes) : writeFileWhole(output, bytes);
+        !written)
         return Failure{CannotWrite, u"covenly: cannot write "_s +
                                         (toStandardOutput ? u"standard output"_s : output) + u": "_s +
-                                        *reason};
+                                        written.error().message()};
     return std::nullopt;
 }
 

@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+Error systemError(int error) {
+    return Error(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace
@@ -30,39 +30,39 @@ QString displayName(const QString& input) {
     return input == u"-"_s ? u"standard input"_s : input;
 }
 
-ReadResult readInput(const QString& input) {
+Result<QByteArray> readInput(const QString& input) {
     QFile file;
     bool opened = false;
     if (input == u"-"_s) {
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
         if (QFileInfo(input).isDir())
-            return {std::nullopt, systemReason(EISDIR)};
+            return systemError(EISDIR);
         file.setFileName(input);
         opened = file.open(QIODevice::ReadOnly);
     }
     if (!opened)
-        return {std::nullopt, file.errorString()};
+        return Error(file.errorString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, file.errorString()};
-    return {std::move(bytes), {}};
+        return Error(file.errorString());
+    return bytes;
 }
 
-std::optional<QString> writeFileWhole(const QString& path, const QByteArray& bytes) {
+Result<void> writeFileWhole(const QString& path, const QByteArray& bytes) {
     // The rule for files the user gets, shared with the program's export: modes, links, non-files.
     return writeUserFile(path, bytes);
 }
 
-std::optional<QString> writeStandardOutput(const QByteArray& bytes) {
+Result<void> writeStandardOutput(const QByteArray& bytes) {
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0)
-        return systemReason(errno ? errno : EIO);
-    return std::nullopt;
+        return systemError(errno ? errno : EIO);
+    return {};
 }
 
 } // namespace covenly::cli

@@ -1,26 +1,22 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace covenly::cli {
 
-struct ReadResult {
-    std::optional<QByteArray> bytes;
-    QString reason; // the system's reason when bytes is none
-};
+// Each fails with the system's reason.
 
 // The whole file, or standard input for "-".
-ReadResult readInput(const QString& input);
+Result<QByteArray> readInput(const QString& input);
 
-// Writes beside the target and renames over it, so the target is either untouched or complete. None on
-// success, else the reason.
-std::optional<QString> writeFileWhole(const QString& path, const QByteArray& bytes);
+// Writes beside the target and renames over it, so the target is either untouched or complete.
+Result<void> writeFileWhole(const QString& path, const QByteArray& bytes);
 
-// Writes the bytes to standard output unchanged. None on success, else the reason.
-std::optional<QString> writeStandardOutput(const QByteArray& bytes);
+// Writes the bytes to standard output unchanged.
+Result<void> writeStandardOutput(const QByteArray& bytes);
 
 // The name an input has in messages.
 QString displayName(const QString& input);

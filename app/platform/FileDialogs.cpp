@@ -77,9 +77,9 @@ std::optional<QString> defaultExtension(const DialogOptions& options) {
     return std::nullopt;
 }
 
-void writeFileReplacing(const QString& path, const QByteArray& bytes) {
-    if (const std::optional<QString> reason = writeUserFile(path, bytes)) {
-        throw FileDialogError(u"Could not write "_s + path + u": "_s + *reason);
+void writeFileReplacing(const QString& path, const QByteArray& bytes, FileOps& ops) {
+    if (const Result<void> written = writeUserFile(path, bytes, ops); !written) {
+        throw FileDialogError(u"Could not write "_s + path + u": "_s + written.error().message());
     }
 }
 
@@ -122,6 +122,9 @@ QFuture<QByteArray> PlatformFile::readAll() const {
     });
 }
 
+FileDialogs::FileDialogs(std::shared_ptr<FileOps> ops)
+    : ops_(std::move(ops)) {}
+
 FileDialogs::~FileDialogs() = default;
 
 QFuture<std::optional<PlatformFile>>
@@ -152,12 +155,12 @@ QFuture<std::optional<PlatformFile>> FileDialogs::saveFile(const QByteArray& byt
         return failedFuture<std::optional<PlatformFile>>(error);
     }
     return choosePathToSave(u"Save File"_s, filters, options, defaultExtension(options))
-        .then([bytes](const std::optional<QString>& path) {
+        .then([bytes, ops = ops_](const std::optional<QString>& path) {
             if (!path || path->isEmpty()) {
                 return readyFuture(std::optional<PlatformFile>());
             }
-            return QtConcurrent::run([bytes, target = *path] {
-                writeFileReplacing(target, bytes);
+            return QtConcurrent::run([bytes, ops, target = *path] {
+                writeFileReplacing(target, bytes, *ops);
                 return std::optional<PlatformFile>(PlatformFile(target));
             });
         })

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "storage/FileOps.h"
 
 #include <QByteArray>
 #include <QException>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace covenly {
@@ -72,6 +74,8 @@ private:
 // FileDialogError before any dialog is shown.
 class FileDialogs {
 public:
+    // Writes saved files through `ops`: the system's unless a test makes the device fail.
+    explicit FileDialogs(std::shared_ptr<FileOps> ops = systemFileOps());
     virtual ~FileDialogs();
 
     // One existing file, or none when the user cancels.
@@ -95,11 +99,14 @@ public:
     virtual QFuture<std::optional<QString>>
     choosePathToSave(const QString& title, const QList<FileFilter>& filters, const DialogOptions& options,
                      const std::optional<QString>& defaultExtension) = 0;
+
+private:
+    std::shared_ptr<FileOps> ops_;
 };
 
 // Writes bytes to path by the rule for files the user gets (storage/FileWrite.h): through a temporary
 // file beside the target, keeping a replaced file's mode and following a symbolic link. Throws
 // FileDialogError, naming the reason, when the file could not be written.
-void writeFileReplacing(const QString& path, const QByteArray& bytes);
+void writeFileReplacing(const QString& path, const QByteArray& bytes, FileOps& ops = *systemFileOps());
 
 } // namespace covenly

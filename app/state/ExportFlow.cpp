@@ -34,6 +34,13 @@ template <typename T, typename Fn> void whenFinished(const QFuture<T>& future, Q
     watcher->setFuture(future);
 }
 
+// The finished future's result, none when it has none (cancelled); rethrows its failure, which
+// resultCount() alone would pass over in silence.
+template <typename T> std::optional<T> resultOf(QFuture<T> future) {
+    future.waitForFinished();
+    return future.resultCount() > 0 ? std::optional<T>(future.result()) : std::nullopt;
+}
+
 QString describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -75,9 +82,7 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
     whenFinished(saved, &run->state, [run](QFuture<std::optional<QString>> result) {
         std::optional<QString> path;
         try {
-            if (result.resultCount() > 0) {
-                path = result.result();
-            }
+            path = resultOf(result).value_or(std::nullopt);
         } catch (...) {
             qCWarning(lcExport) << "writing the exported file failed:" << describe(std::current_exception());
         }
@@ -101,9 +106,7 @@ QFuture<void> startExport(const std::shared_ptr<ExportRun>& run) {
         whenFinished(built, &run->state, [run](QFuture<QByteArray> result) {
             std::optional<QByteArray> bytes;
             try {
-                if (result.resultCount() > 0) {
-                    bytes = result.result();
-                }
+                bytes = resultOf(result);
             } catch (...) {
                 qCWarning(lcExport) << "building the export failed:" << describe(std::current_exception());
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -7,11 +9,15 @@
 #include <memory>
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace covenly {
 
-// The few file operations the document store performs, in one place, so that a test can make any of them
-// fail the way a real device does (short writes, a full disk, a failing rename). Every operation throws
-// StoreError on failure; paths are absolute.
+// The few file operations the document store and the writer of user files (storage/FileWrite.h) perform,
+// in one place, so that a test can make any of them fail the way a real device does (short writes, a full
+// disk, a failing rename). The store's operations throw StoreError on failure; paths are absolute.
 class FileOps {
 public:
     // What a path names, without following a symbolic link.
@@ -47,6 +53,39 @@ public:
     // Takes every access but the owner's off what the path names, never through a symbolic link; true
     // when there was any to take. Does nothing where the system has no such modes.
     virtual bool restrictToOwner(const QString& path);
+
+#ifndef Q_OS_WIN
+    // The user-file writer's operations. They take the system's own paths (bytes, as a symbolic link holds
+    // them) and descriptors, and a failure gives the system's reason in its own words, which the writer
+    // passes on. (Windows writes user files through QSaveFile.)
+
+    // What a path names, without following a symbolic link; none when nothing is there.
+    virtual Result<std::optional<struct stat>> linkStatus(const QByteArray& path);
+    // The text of a symbolic link.
+    virtual Result<QByteArray> readLink(const QByteArray& path);
+    // Creates "<stem>.<random>.tmp", which no one else has, open for writing: with 0666 less the umask for a
+    // new file, or with the mode and (where the user may keep it) the group of the file it will replace.
+    struct Temporary {
+        int fd = -1;
+        QByteArray path;
+    };
+    virtual Result<Temporary> createTemporary(const QByteArray& stem,
+                                              const std::optional<struct stat>& replaced);
+    // Writes every byte to the open file.
+    virtual Result<void> writeAll(int fd, QByteArrayView bytes);
+    // Forces the open file's bytes to the device.
+    virtual Result<void> syncFile(int fd);
+    // Forces a closed file's bytes to the device. Opened for reading: the file may already have a mode
+    // that does not let its owner write.
+    virtual Result<void> syncClosedFile(const QByteArray& path);
+    virtual Result<void> closeFile(int fd);
+    // Moves `from` over `to`, replacing a file that is there, in one step.
+    virtual Result<void> renameFile(const QByteArray& from, const QByteArray& to);
+    // Deletes a file, for cleaning up: nothing is said when it cannot.
+    virtual void discardFile(const QByteArray& path);
+    // Makes the renames in the folder durable where the file system can; the renames have happened anyway.
+    virtual void syncFolderQuietly(const QByteArray& folder);
+#endif
 };
 
 // The operations of the platform's file system.

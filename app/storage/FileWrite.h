@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/Result.h"
+#include "storage/FileOps.h"
+
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
 #include <span>
-#include <variant>
 #include <vector>
 
 namespace covenly {
@@ -18,9 +19,9 @@ namespace covenly {
 // - a symbolic link is followed to the file it points at, and that file is replaced, so the link stays;
 // - a target that exists but is not a regular file (a folder, a device, a FIFO, a socket) is refused and
 //   left as it is.
-// None when the file holds the bytes, otherwise the reason in the system's words; on failure the target
-// is unchanged and no temporary file is left.
-std::optional<QString> writeUserFile(const QString& path, QByteArrayView bytes);
+// Fails with the reason in the system's words; then the target is unchanged and no temporary file is
+// left. Every step goes through `ops`, so a test can make the device fail.
+Result<void> writeUserFile(const QString& path, QByteArrayView bytes, FileOps& ops = *systemFileOps());
 
 // A file written by `stageUserFile` under the same rules, whose bytes sit in a temporary file (beside the
 // target, or in the staging folder given), neither flushed to the device nor in place yet.
@@ -34,12 +35,14 @@ struct StagedUserFile {
 // of the target's folder, so that an interrupted run leaves its temporaries in one place; it must be on
 // the target's file system (a folder inside the target's, say). The staged file, or the reason in the
 // system's words (and no temporary file is left).
-std::variant<StagedUserFile, QString> stageUserFile(const QString& path, QByteArrayView bytes,
-                                                    const QString& stagingFolder = {});
+Result<StagedUserFile> stageUserFile(const QString& path, QByteArrayView bytes,
+                                     const QString& stagingFolder = {}, FileOps& ops = *systemFileOps());
 
 // Flushes the staged files to the device, renames each over its target and makes the renames durable, so
-// an interruption at any point leaves each target either as it was or whole. For each file in order, none
-// when it is in place, otherwise the reason; a failed file's temporary is removed and its target unchanged.
-std::vector<std::optional<QString>> commitUserFiles(std::span<const StagedUserFile> files);
+// an interruption at any point leaves each target either as it was or whole. For each file in order, a
+// success when it is in place, otherwise the reason; a failed file's temporary is removed and its target
+// unchanged.
+std::vector<Result<void>> commitUserFiles(std::span<const StagedUserFile> files,
+                                          FileOps& ops = *systemFileOps());
 
 } // namespace covenly

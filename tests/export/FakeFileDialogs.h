@@ -12,6 +12,11 @@ namespace covenly {
 // answers with a chosen path (or none, as a cancel would). Everything else is the real FileDialogs.
 class FakeFileDialogs final : public FileDialogs {
 public:
+    FakeFileDialogs() = default;
+    // Writes the chosen file through `ops`, to make the device fail.
+    explicit FakeFileDialogs(std::shared_ptr<FileOps> ops)
+        : FileDialogs(std::move(ops)) {}
+
     struct Call {
         bool save = false;
         QString title;

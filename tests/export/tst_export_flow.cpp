@@ -8,15 +8,21 @@
 #include "preview/WidgetExportScreen.h"
 #include "state/AppState.h"
 #include "state/ExportScreen.h"
+#include "storage/FileOps.h"
 #include "text/UiText.h"
 #include "widgets/Snackbar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFutureInterface>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -47,6 +53,34 @@ public:
 
 private:
     WidgetExportScreen inner_;
+};
+
+// The real device under an exported file, but full once half the bytes are written, or refusing the
+// rename that puts the file in place.
+class FailingExportDevice final : public FileOps {
+public:
+    enum Fault { DiskFull, RenameRefused };
+    explicit FailingExportDevice(Fault fault)
+        : fault_(fault) {}
+
+    Result<void> writeAll(int fd, QByteArrayView bytes) override {
+        if (fault_ != DiskFull) {
+            return FileOps::writeAll(fd, bytes);
+        }
+        if (Result<void> half = FileOps::writeAll(fd, bytes.first(bytes.size() / 2)); !half) {
+            return half;
+        }
+        return Error(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+    Result<void> renameFile(const QByteArray& from, const QByteArray& to) override {
+        if (fault_ == RenameRefused) {
+            return Error(QString::fromLocal8Bit(std::strerror(EIO)));
+        }
+        return FileOps::renameFile(from, to);
+    }
+
+private:
+    Fault fault_;
 };
 
 QString pdfText(const QString& path) {
@@ -230,6 +264,52 @@ private Q_SLOTS:
         QCOMPARE(screen.message, QString());
         QCOMPARE(Snackbar::current(host.get()), nullptr);
         QVERIFY(!state->exporting);
+    }
+
+    // A device that fails under the export leaves the folder as it was, and the export ends as any failed
+    // write does: no confirmation, the system's reason in the log.
+    void failedDeviceLeavesTheFolderAsItWas_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("disk full, new file") << int(FailingExportDevice::DiskFull) << false << ENOSPC;
+        QTest::newRow("disk full, replacing") << int(FailingExportDevice::DiskFull) << true << ENOSPC;
+        QTest::newRow("rename refused, new file") << int(FailingExportDevice::RenameRefused) << false << EIO;
+        QTest::newRow("rename refused, replacing") << int(FailingExportDevice::RenameRefused) << true << EIO;
+    }
+    void failedDeviceLeavesTheFolderAsItWas() {
+        QFETCH(int, fault);
+        QFETCH(bool, replacing);
+        QFETCH(int, reason);
+        fake = FakeFileDialogs(std::make_shared<FailingExportDevice>(FailingExportDevice::Fault(fault)));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"CTR-2026-018.pdf"_s);
+        const QByteArray before = "the contract exported last week";
+        if (replacing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        }
+        fake.chosenPath = path;
+        RecordingScreen screen(*host);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u"^writing the exported file failed: \"Could not write "_s +
+                               QRegularExpression::escape(path) + u": "_s +
+                               QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(reason))) +
+                               u"\"$"_s));
+        QVERIFY(finished(state->exportContractPdf(screen)));
+        QVERIFY(screen.bytes.startsWith("%PDF-"));
+        const QStringList left =
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(left, replacing ? QStringList{u"CTR-2026-018.pdf"_s} : QStringList());
+        if (replacing) {
+            QCOMPARE(readFile(path), before);
+        }
+        QCOMPARE(screen.message, QString());
+        QCOMPARE(Snackbar::current(host.get()), nullptr);
+        QVERIFY(!state->exporting);
+        QCOMPARE(state->savedContracts.size(), 1);
     }
 
     // Modes, links and targets that are not files, as the user's own tools would treat them.
