@@ -81,13 +81,19 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
         startGuarded<std::optional<QString>>([&] { return screen->saveFile(bytes, name); });
     whenFinished(saved, &run->state, [run](QFuture<std::optional<QString>> result) {
         std::optional<QString> path;
+        bool failed = false;
         try {
             path = resultOf(result).value_or(std::nullopt);
         } catch (...) {
+            failed = true;
             qCWarning(lcExport) << "writing the exported file failed:" << describe(std::current_exception());
         }
-        if (path && run->screenShown()) {
-            run->screen.get()->showTransientMessage(run->confirmation(), kExportConfirmationDuration);
+        // A file the user chose and did not get is said, as plainly as one that was saved; a cancelled
+        // dialog says nothing.
+        if ((path || failed) && run->screenShown()) {
+            run->screen.get()->showTransientMessage(failed ? uiText(u"Could not save on this device."_s)
+                                                           : run->confirmation(),
+                                                    kExportConfirmationDuration);
         }
         finish(run);
     });

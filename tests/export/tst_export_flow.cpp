@@ -30,6 +30,9 @@ using namespace std::chrono_literals;
 namespace covenly {
 namespace {
 
+// What an export says when the file the user chose could not be written.
+const QString kNotSaved = u"Could not save on this device."_s;
+
 // The real screen of a shown window, also keeping the bytes it was asked to save and the message.
 class RecordingScreen final : public ExportScreen {
 public:
@@ -256,18 +259,20 @@ private Q_SLOTS:
         QCOMPARE(state->savedContracts.size(), 1);
     }
 
-    void failedWriteGivesNoConfirmation() {
+    // A file the user chose and did not get is said at the bottom of the window, never confirmed.
+    void failedWriteIsSaid() {
         fake.chosenPath = dir.filePath(u"no-such-folder/contract.pdf"_s);
         RecordingScreen screen(*host);
         QVERIFY(finished(state->exportContractPdf(screen)));
         QVERIFY(!screen.bytes.isEmpty());
-        QCOMPARE(screen.message, QString());
-        QCOMPARE(Snackbar::current(host.get()), nullptr);
+        QCOMPARE(screen.message, kNotSaved);
+        QVERIFY(Snackbar::current(host.get()));
+        QCOMPARE(Snackbar::current(host.get())->text(), kNotSaved);
         QVERIFY(!state->exporting);
     }
 
     // A device that fails under the export leaves the folder as it was, and the export ends as any failed
-    // write does: no confirmation, the system's reason in the log.
+    // write does: the user told that nothing was saved, the system's reason in the log.
     void failedDeviceLeavesTheFolderAsItWas_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<bool>("replacing");
@@ -306,8 +311,9 @@ private Q_SLOTS:
         if (replacing) {
             QCOMPARE(readFile(path), before);
         }
-        QCOMPARE(screen.message, QString());
-        QCOMPARE(Snackbar::current(host.get()), nullptr);
+        QCOMPARE(screen.message, kNotSaved);
+        QVERIFY(Snackbar::current(host.get()));
+        QCOMPARE(Snackbar::current(host.get())->text(), kNotSaved);
         QVERIFY(!state->exporting);
         QCOMPARE(state->savedContracts.size(), 1);
     }
@@ -326,8 +332,8 @@ private Q_SLOTS:
         const bool done = finished(state->exportContractPdf(screen));
         ::umask(before);
         QVERIFY(done);
-        // A refused target ends the export the way any failed write does: no confirmation.
-        QCOMPARE(screen.message, written ? u"PDF saved."_s : QString());
+        // A refused target ends the export the way any failed write does: it is said, not confirmed.
+        QCOMPARE(screen.message, written ? u"PDF saved."_s : kNotSaved);
         test::verifyExportedFile(folder.path(), target, written, mode);
     }
 };
