@@ -14,23 +14,30 @@ using namespace Qt::StringLiterals;
 BatchNames::BatchNames(QString folder)
     : folder_(std::move(folder)) {}
 
-bool BatchNames::isFree(const QString& fileName) const {
+Result<bool> BatchNames::isFree(const QString& fileName) const {
     if (claimed_.contains(fileName))
         return false;
-    // Any entry counts, a dangling link or a folder too: the batch writes only into free names.
+    // Any entry counts, a dangling link or a folder too: the batch writes only into free names. A name
+    // the system cannot even look up is no free name either, and no other name of its kind will be.
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(nativePath(QDir(folder_).filePath(fileName)), ec);
+    if (status.type() == std::filesystem::file_type::none)
+        return Error(QString::fromStdString(ec.message()));
     return status.type() == std::filesystem::file_type::not_found;
 }
 
-QString BatchNames::claim(const QString& fileName) {
+Result<QString> BatchNames::claim(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
     QString chosen = fileName;
-    if (!isFree(chosen)) {
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        const QString stem = dot > 0 ? fileName.left(dot) : fileName;
-        const QString extension = dot > 0 ? fileName.mid(dot) : QString();
-        for (int n = 2; !isFree(chosen); ++n)
-            chosen = stem + u'-' + QString::number(n) + extension;
+    for (int n = 2;; ++n) {
+        Result<bool> free = isFree(chosen);
+        if (!free)
+            return Error(QDir(folder_).filePath(chosen) + u": "_s + free.error().message());
+        if (free.value())
+            break;
+        chosen = stem + u'-' + QString::number(n) + extension;
     }
     claimed_.insert(chosen);
     return QDir(folder_).filePath(chosen);

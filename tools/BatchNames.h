@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QSet>
 #include <QString>
 
@@ -12,11 +14,12 @@ class BatchNames {
 public:
     explicit BatchNames(QString folder);
 
-    // The path for a file name such as "CTR-0001.pdf".
-    QString claim(const QString& fileName);
+    // The path for a file name such as "CTR-0001.pdf", or why no name like it can be had (it is too long
+    // for the file system, the folder cannot be searched), in the system's words.
+    Result<QString> claim(const QString& fileName);
 
 private:
-    bool isFree(const QString& fileName) const;
+    Result<bool> isFree(const QString& fileName) const;
 
     QString folder_;
     QSet<QString> claimed_;

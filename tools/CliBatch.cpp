@@ -130,9 +130,15 @@ BatchPlan planOutputs(const Invocation& inv, int workers) {
             wanted[i] = outputNameOfInput(inv.inputs[qsizetype(i)]);
     }
     BatchNames names(inv.outputFolder);
-    for (size_t i = 0; i < count; ++i)
-        if (!plan.early[i])
-            plan.targets[i] = names.claim(wanted[i]);
+    for (size_t i = 0; i < count; ++i) {
+        if (plan.early[i])
+            continue;
+        Result<QString> claimed = names.claim(wanted[i]);
+        if (claimed)
+            plan.targets[i] = claimed.value();
+        else
+            plan.early[i] = Failure{CannotWrite, u"covenly: cannot write "_s + claimed.error().message()};
+    }
     return plan;
 }
 

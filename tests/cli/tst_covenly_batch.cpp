@@ -178,6 +178,9 @@ private Q_SLOTS:
         QTest::newRow("unreadable, named from number")
             << QStringList{u"missing"_s, u"refused"_s} << QStringList{u"--name-from-number"_s} << 3
             << QStringList{u"CTR-2026-018-2.pdf"_s, u"CTR-2026-018.pdf"_s};
+        // No name of this kind fits the file system: refused at once, where probing "-2", "-3"… never ends.
+        QTest::newRow("output name too long") << QStringList{u"overlong"_s} << QStringList{} << 4
+                                              << QStringList{u"good1.pdf"_s, u"good2.pdf"_s};
         QTest::newRow("draft builds the invalid one")
             << QStringList{u"refused"_s, u"missing"_s} << QStringList{u"--draft"_s} << 3
             << QStringList{u"good1.pdf"_s, u"good2.pdf"_s, u"refused.pdf"_s};
@@ -196,8 +199,12 @@ private Q_SLOTS:
         QStringList args{u"pdf"_s, good1};
         QStringList expectedErrors;
         for (const QString& kind : bad) {
-            const QString path = base + u'/' + kind + u".json"_s;
-            if (kind == u"refused"_s) {
+            const QString name = kind == u"overlong"_s ? QString(300, u'a') : kind;
+            const QString path = base + u'/' + name + u".json"_s;
+            if (kind == u"overlong"_s) {
+                expectedErrors << u"covenly: cannot write "_s + base + u"/out/"_s + name +
+                                      u".pdf: File name too long"_s;
+            } else if (kind == u"refused"_s) {
                 QVERIFY(QFile::copy(fixture(u"no-client.json"_s), path));
                 if (!options.contains(u"--draft"_s))
                     expectedErrors << u"covenly: "_s + path + u" refused: Add Party B / client name."_s;
