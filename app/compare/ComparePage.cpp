@@ -1,7 +1,7 @@
-#include "editor/ComparePage.h"
+#include "compare/ComparePage.h"
 
-#include "editor/CompareTexts.h"
-#include "editor/PageBar.h"
+#include "compare/CompareTexts.h"
+#include "header/PageBar.h"
 #include "model/RecordComparison.h"
 #include "model/VersionRecord.h"
 #include "state/ExportChanges.h"

@@ -1,4 +1,4 @@
-#include "editor/CompareTexts.h"
+#include "compare/CompareTexts.h"
 
 #include "text/UiText.h"
 

@@ -1,6 +1,6 @@
 #include "editor/PreviewPage.h"
 
-#include "editor/PageBar.h"
+#include "header/PageBar.h"
 #include "preview/PreviewPane.h"
 #include "widgets/Buttons.h"
 

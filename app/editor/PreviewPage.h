@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ComparePage.h"
+#include "compare/ComparePage.h"
 #include "state/AppState.h"
 
 #include <QPointer>

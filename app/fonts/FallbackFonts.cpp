@@ -1,8 +1,8 @@
-#include "pdf/layout/FallbackFonts.h"
+#include "fonts/FallbackFonts.h"
 
 #include <QFileInfo>
 
-namespace covenly::layout {
+namespace covenly {
 
 using namespace Qt::StringLiterals;
 
@@ -49,12 +49,28 @@ const QList<FallbackFamily>& fallbackFamilies() {
     return families;
 }
 
+const FallbackFamily& nastaliqFamily() {
+#ifdef Q_OS_WIN
+    static const FallbackFamily family{"Noto Nastaliq Urdu", {}};
+#else
+    // Debian's fonts-noto-core holds it beside the other Noto files.
+    static const FallbackFamily family = noto("Noto Nastaliq Urdu", u"NotoNastaliqUrdu"_s);
+#endif
+    return family;
+}
+
+QList<QString> existingFiles(const FallbackFamily& family) {
+    QList<QString> files;
+    for (const QString& file : family.files)
+        if (QFileInfo::exists(file))
+            files.append(file);
+    return files;
+}
+
 QList<QString> fallbackFontFiles() {
     QList<QString> files;
     for (const FallbackFamily& family : fallbackFamilies())
-        for (const QString& file : family.files)
-            if (QFileInfo::exists(file))
-                files.append(file);
+        files += existingFiles(family);
     return files;
 }
 
@@ -65,4 +81,4 @@ QByteArray pdfFamilyList() {
     return list;
 }
 
-} // namespace covenly::layout
+} // namespace covenly

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace covenly::layout {
+namespace covenly {
 
 // One fallback family and the font files that hold it, named so that what a document or the interface
 // prints does not depend on what else a machine has installed. Every file comes from a Debian font
@@ -20,10 +20,17 @@ struct FallbackFamily {
 // replacement mark U+FFFD, printed for a character that no family covers.
 const QList<FallbackFamily>& fallbackFamilies();
 
+// The interface's face for Urdu, which is read in Nastaliq: the documents' Arabic family (Naskh-like) draws
+// ہ and ے but not in the style an Urdu reader expects, so the documents leave it out.
+const FallbackFamily& nastaliqFamily();
+
+// The files of the family that exist on this machine, in order.
+QList<QString> existingFiles(const FallbackFamily& family);
+
 // The font files of fallbackFamilies() that exist on this machine, in order.
 QList<QString> fallbackFontFiles();
 
 // "Public Sans, Noto Sans, …": the family list every PDF text is shaped with.
 QByteArray pdfFamilyList();
 
-} // namespace covenly::layout
+} // namespace covenly

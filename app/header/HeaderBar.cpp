@@ -1,7 +1,7 @@
 #include "header/HeaderBar.h"
 
 #include "header/BrandBlock.h"
-#include "l10n/LanguageMenu.h"
+#include "header/LanguageMenu.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "update/UpdateBadge.h"

@@ -1,4 +1,4 @@
-#include "l10n/LanguageMenu.h"
+#include "header/LanguageMenu.h"
 
 #include "l10n/LanguageCatalogue.h"
 #include "l10n/SupportedLanguages.h"

@@ -1,4 +1,4 @@
-#include "editor/PageBar.h"
+#include "header/PageBar.h"
 
 #include "theme/TextRole.h"
 #include "widgets/Buttons.h"

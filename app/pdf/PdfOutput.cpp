@@ -1,8 +1,8 @@
 #include "pdf/PdfOutput.h"
 
+#include "fonts/FallbackFonts.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfInfoUpdate.h"
-#include "pdf/layout/FallbackFonts.h"
 #include "pdf/layout/FontFiles.h"
 
 #include "pdf/PdfLog.h"
@@ -37,7 +37,7 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
     try {
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
-        const QByteArray raw = layout::renderPdf(section, layout::pdfFamilyList());
+        const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
         return withDocumentInfo(raw, info);
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();

@@ -1,9 +1,8 @@
 #include "theme/ThemeFonts.h"
 
-#include "pdf/layout/FallbackFonts.h"
+#include "fonts/FallbackFonts.h"
 #include "theme/Theme.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLocale>
@@ -13,24 +12,15 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 namespace {
 
-// Urdu is read in Nastaliq; the documents' Arabic face (Naskh-like) draws ہ and ے but not in the style
-// an Urdu reader expects. Debian's fonts-noto-core holds it beside the other Noto files.
-const QString kNastaliqFamily = u"Noto Nastaliq Urdu"_s;
-
-QList<QString> nastaliqFiles() {
-#ifdef Q_OS_WIN
-    return {};
-#else
-    const QString folder = u"/usr/share/fonts/truetype/noto/"_s;
-    return {folder + u"NotoNastaliqUrdu-Regular.ttf"_s, folder + u"NotoNastaliqUrdu-Bold.ttf"_s};
-#endif
+QString nastaliqFamilyName() {
+    return QString::fromLatin1(nastaliqFamily().family);
 }
 
 // The family made for the script of each interface language that Public Sans does not cover. One
 // collection file holds the CJK faces; each language picks the forms of its own writing.
 QString scriptFamily(const QString& code) {
     static const QHash<QString, QString> families{
-        {u"ur"_s, kNastaliqFamily},           {u"ar"_s, u"Noto Sans Arabic"_s},
+        {u"ur"_s, nastaliqFamilyName()},      {u"ar"_s, u"Noto Sans Arabic"_s},
         {u"hi"_s, u"Noto Sans Devanagari"_s}, {u"bn"_s, u"Noto Sans Bengali"_s},
         {u"ja"_s, u"Noto Sans CJK JP"_s},     {u"zh"_s, u"Noto Sans CJK SC"_s},
         {u"ko"_s, u"Noto Sans CJK KR"_s},     {u"ru"_s, u"Noto Sans"_s},
@@ -42,10 +32,7 @@ QString scriptFamily(const QString& code) {
 
 int registerInterfaceFallbackFonts() {
     static const int registered = [] {
-        QList<QString> files = layout::fallbackFontFiles();
-        for (const QString& file : nastaliqFiles())
-            if (QFileInfo::exists(file))
-                files.append(file);
+        const QList<QString> files = fallbackFontFiles() + existingFiles(nastaliqFamily());
         int count = 0;
         for (const QString& file : files)
             if (QFontDatabase::addApplicationFont(file) >= 0)
@@ -60,9 +47,9 @@ QStringList interfaceFamilies(const QString& languageCode) {
     const QString own = scriptFamily(languageCode);
     if (!own.isEmpty())
         families.append(own);
-    for (const layout::FallbackFamily& fallback : layout::fallbackFamilies())
+    for (const FallbackFamily& fallback : fallbackFamilies())
         families.append(QString::fromLatin1(fallback.family));
-    families.append(kNastaliqFamily);
+    families.append(nastaliqFamilyName());
     families.removeDuplicates();
     return families;
 }

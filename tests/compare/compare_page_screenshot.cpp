@@ -3,7 +3,7 @@
 
 #include "CompareFixture.h"
 
-#include "editor/ComparePage.h"
+#include "compare/ComparePage.h"
 #include "l10n/CatalogueText.h"
 #include "state/AppState.h"
 #include "text/UiText.h"

@@ -1,7 +1,7 @@
 #include "CompareFixture.h"
 #include "editor/EditorTestSupport.h"
 
-#include "editor/ComparePage.h"
+#include "compare/ComparePage.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
 #include "editor/PreviewPage.h"

@@ -7,7 +7,7 @@
 #include "editor/HelpWindow.h"
 #include "editor/StyleCard.h"
 #include "header/HeaderBar.h"
-#include "l10n/LanguageMenu.h"
+#include "header/LanguageMenu.h"
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"

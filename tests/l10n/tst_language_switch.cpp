@@ -4,8 +4,8 @@
 #include "support/TestSupport.h"
 
 #include "editor/StatusLine.h"
+#include "header/LanguageMenu.h"
 #include "l10n/LanguageCatalogue.h"
-#include "l10n/LanguageMenu.h"
 #include "shell/AppRoot.h"
 #include "shell/Application.h"
 #include "state/AppState.h"

@@ -1,8 +1,8 @@
 // Text of every size is shaped at one size and scaled to its own: what a text measures (its width, its
 // wrapping, its letter and line spacing) and what it paints both grow with its size.
 #include "PdfReadBack.h"
+#include "fonts/FallbackFonts.h"
 #include "pdf/layout/Document.h"
-#include "pdf/layout/FallbackFonts.h"
 #include "pdf/layout/FontFiles.h"
 #include "pdf/layout/LayoutContext.h"
 #include "pdf/layout/RichText.h"

@@ -2,7 +2,7 @@
 
 #include "base/NativePath.h"
 
-#include "pdf/layout/FallbackFonts.h"
+#include "fonts/FallbackFonts.h"
 #include "pdf/layout/Node.h"
 
 #include <QCoreApplication>

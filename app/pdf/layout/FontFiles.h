@@ -10,8 +10,8 @@
 namespace covenly::layout {
 
 // Makes font files given as bytes available to fontconfig (and so to Pango) for this process, beside the
-// named fallback files (FallbackFonts.h). Each distinct file is written once into a cache folder; calling
-// again with the same bytes does nothing. Throws LayoutError when a file cannot be written or added.
+// named fallback files (fonts/FallbackFonts.h). Each distinct file is written once into a cache folder;
+// calling again with the same bytes does nothing. Throws LayoutError when a file cannot be written or added.
 void registerFontData(const QList<QByteArray>& fonts);
 
 #ifndef _WIN32
