@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace covenly::layout {
+namespace covenly {
 
 std::optional<QSize> declaredImageSize(const QByteArray& bytes, const QByteArray& format) {
     QBuffer buffer;
@@ -21,8 +21,4 @@ std::optional<QSize> declaredImageSize(const QByteArray& bytes, const QByteArray
     return size;
 }
 
-bool withinPixelLimit(QSize size) {
-    return size.isValid() && qint64(size.width()) * qint64(size.height()) <= kMaxImagePixels;
-}
-
-} // namespace covenly::layout
+} // namespace covenly

@@ -26,7 +26,7 @@ namespace {
 // alpha), so every image the pixel limit admits still fits; a header that lies about its size cannot
 // make a decoder allocate more.
 constexpr qint64 kDeepestBytesPerPixel = 8;
-constexpr int kAllocationLimitMiB = int((kMaxLogoPixels * kDeepestBytesPerPixel + (1 << 20) - 1) >> 20);
+constexpr int kAllocationLimitMiB = int((kMaxImagePixels * kDeepestBytesPerPixel + (1 << 20) - 1) >> 20);
 
 // The JPEG decoder reports damaged data (a truncated file, a broken entropy segment) only as a warning in
 // this category and still hands out the partial image. While a logo is decoded, such warnings on the
@@ -165,7 +165,7 @@ std::optional<QImage> decodeUpright(const QByteArray& fileBytes) {
         qCInfo(lcLogo) << "logo refused: header unreadable" << reader.errorString();
         return std::nullopt;
     }
-    if (qint64(declared.width()) * qint64(declared.height()) > kMaxLogoPixels) {
+    if (!withinPixelLimit(declared)) {
         qCInfo(lcLogo) << "logo refused: declared size" << declared;
         return std::nullopt;
     }
@@ -179,7 +179,7 @@ std::optional<QImage> decodeUpright(const QByteArray& fileBytes) {
         qCInfo(lcLogo) << "logo refused: damaged data" << warnings.warnings.first();
         return std::nullopt;
     }
-    if (qint64(image.width()) * qint64(image.height()) > kMaxLogoPixels) {
+    if (!withinPixelLimit(image.size())) {
         return std::nullopt;
     }
     return image;

@@ -10,10 +10,9 @@
 
 namespace covenly {
 
-// Limits of the logo path, in bytes and pixels.
-inline constexpr qint64 kMaxLogoFileBytes = 150 * 1024;           // a picked file
-inline constexpr qint64 kMaxStoredLogoBytes = 160 * 1024;         // the PNG or JPEG that is kept
-inline constexpr qint64 kMaxLogoPixels = layout::kMaxImagePixels; // width x height of the upright image
+// Limits of the logo path in bytes; its pixels are held to kMaxImagePixels (ImageHeader.h).
+inline constexpr qint64 kMaxLogoFileBytes = 150 * 1024;   // a picked file
+inline constexpr qint64 kMaxStoredLogoBytes = 160 * 1024; // the PNG or JPEG that is kept
 inline constexpr int kLogoJpegQuality = 88;
 // The longer side is tried at these sizes, in this order.
 inline constexpr int kLogoTargetSides[] = {600, 400, 300, 200};
@@ -31,7 +30,7 @@ struct LogoResult {
 };
 
 // Recognises the image by its content (PNG, JPEG or WebP only), refuses it from its header above
-// kMaxLogoPixels, decodes it upright and shrinks it until it is stored in at most kMaxStoredLogoBytes:
+// kMaxImagePixels, decodes it upright and shrinks it until it is stored in at most kMaxStoredLogoBytes:
 // PNG for every target side, JPEG as well for opaque images. Nothing for anything else, truncated or
 // damaged data included. Runs on the calling thread and never throws.
 std::optional<QByteArray> shrinkLogo(const QByteArray& fileBytes);

@@ -67,7 +67,7 @@ std::shared_ptr<Image> Image::fromBytes(const QByteArray& bytes, double maxWidth
     // Both decoders allocate the whole image before the first row, so the header decides first: a few
     // kilobytes of PNG can declare gigabytes of pixels. Such a logo is left out like any unusable one.
     const std::optional<PixelSize> declared = declaredPixelSize(bytes, *format);
-    if (!declared || qint64(declared->width) * qint64(declared->height) > kMaxImagePixels)
+    if (!declared || !withinPixelLimit(QSize(declared->width, declared->height)))
         return nullptr;
     cairo_surface_t* surface =
         *format == ImageFormat::Png ? pngSurface(bytes) : jpegSurface(bytes, *declared);

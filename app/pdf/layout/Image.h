@@ -13,7 +13,7 @@ namespace covenly::layout {
 class Image : public Node {
 public:
     // Null when the bytes are neither a readable PNG nor a readable JPEG image, or when their header
-    // declares more than kMaxImagePixels (ImageHeader.h).
+    // declares more than kMaxImagePixels (images/ImageHeader.h).
     static std::shared_ptr<Image> fromBytes(const QByteArray& bytes, double maxWidth, double maxHeight);
     ~Image() override;
 
