@@ -324,7 +324,7 @@ void ComparePage::rebuild() {
         return;
     shown_ = std::move(sides);
     const RecordComparison comparison = compareRecords(shown_->first, shown_->second);
-    summary_->setText(changeSummaryText(comparison));
+    summary_->setText(changeSummary(comparison, uiText));
     summary_->setAccessibleName(summary_->text());
 
     clearChanges(listLayout_);

@@ -2,57 +2,9 @@
 
 #include "text/UiText.h"
 
-#include <QStringList>
-
 namespace covenly {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// One phrase of the summary, in its singular or counted form.
-QString counted(qsizetype n, const QString& one, const QString& many) {
-    return n == 1 ? one : many;
-}
-
-TextParams count(qsizetype n) {
-    return {{u"n"_s, QVariant::fromValue(n)}};
-}
-
-} // namespace
-
-QString changeSummaryText(const RecordComparison& c) {
-    using S = SectionChange::Kind;
-    using F = FeedbackChange::Kind;
-    QStringList sections;
-    QStringList fields;
-    QStringList feedback;
-    if (const qsizetype n = c.countSections(S::Changed))
-        sections << counted(n, uiText(u"1 section changed"_s), uiText(u"{n} sections changed"_s, count(n)));
-    if (const qsizetype n = c.countSections(S::Added))
-        sections << counted(n, uiText(u"1 section added"_s), uiText(u"{n} sections added"_s, count(n)));
-    if (const qsizetype n = c.countSections(S::Removed))
-        sections << counted(n, uiText(u"1 section removed"_s), uiText(u"{n} sections removed"_s, count(n)));
-    if (const qsizetype n = c.countSections(S::Moved))
-        sections << counted(n, uiText(u"1 section moved"_s), uiText(u"{n} sections moved"_s, count(n)));
-    if (const qsizetype n = c.fields.size())
-        fields << counted(n, uiText(u"1 field changed"_s), uiText(u"{n} fields changed"_s, count(n)));
-    if (const qsizetype n = c.countFeedback(F::Added))
-        feedback << counted(n, uiText(u"1 feedback item added"_s),
-                            uiText(u"{n} feedback items added"_s, count(n)));
-    if (const qsizetype n = c.countFeedback(F::Removed))
-        feedback << counted(n, uiText(u"1 feedback item removed"_s),
-                            uiText(u"{n} feedback items removed"_s, count(n)));
-    if (const qsizetype n = c.countFeedback(F::Changed))
-        feedback << counted(n, uiText(u"1 feedback item changed"_s),
-                            uiText(u"{n} feedback items changed"_s, count(n)));
-    QStringList groups;
-    for (const QStringList& group : {sections, fields, feedback}) {
-        if (!group.isEmpty())
-            groups << group.join(u", "_s);
-    }
-    return groups.isEmpty() ? uiText(u"No differences."_s) : groups.join(u"; "_s);
-}
 
 QString sectionKindText(SectionChange::Kind kind) {
     switch (kind) {

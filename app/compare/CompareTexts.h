@@ -9,8 +9,6 @@ namespace covenly {
 
 // The compare page's texts in the user's language.
 
-// "3 sections changed, 1 section added; 2 fields changed", or "No differences.".
-QString changeSummaryText(const RecordComparison& comparison);
 QString sectionKindText(SectionChange::Kind kind);
 QString feedbackKindText(FeedbackChange::Kind kind);
 // The field's label as the editor shows it ("Party B (client) · Email").

@@ -416,10 +416,6 @@ QList<FieldChange> compareFields(WordTable& table, const ContractRecord& before,
     return out;
 }
 
-QString countedPhrase(qsizetype n, const QString& one, const QString& many) {
-    return n == 1 ? one : QString(many).replace(u"{n}"_s, QString::number(n));
-}
-
 } // namespace
 
 qsizetype RecordComparison::countSections(SectionChange::Kind kind) const {
@@ -493,29 +489,42 @@ QString fieldNameEnglish(const QString& key) {
     return key;
 }
 
-QString changeSummaryEnglish(const RecordComparison& c) {
+QString changeSummary(const RecordComparison& c, const TextLookup& text) {
     using S = SectionChange::Kind;
     using F = FeedbackChange::Kind;
-    const auto group = [](const std::vector<std::tuple<qsizetype, QString, QString>>& phrases) {
+    // Each count above nought as its phrase for one, or for more with the count as {n}; the keys are
+    // marked so that the catalogues are checked for them.
+    const auto group = [&text](const std::vector<std::tuple<qsizetype, QString, QString>>& phrases) {
         QStringList parts;
         for (const auto& [n, one, many] : phrases) {
-            if (n > 0)
-                parts << countedPhrase(n, one, many);
+            if (n == 1)
+                parts << text(one, {});
+            else if (n > 1)
+                parts << text(many, {{u"n"_s, QVariant::fromValue(n)}});
         }
         return parts.join(u", "_s);
     };
     QStringList groups;
-    groups << group({{c.countSections(S::Changed), u"1 section changed"_s, u"{n} sections changed"_s},
-                     {c.countSections(S::Added), u"1 section added"_s, u"{n} sections added"_s},
-                     {c.countSections(S::Removed), u"1 section removed"_s, u"{n} sections removed"_s},
-                     {c.countSections(S::Moved), u"1 section moved"_s, u"{n} sections moved"_s}});
-    groups << group({{c.fields.size(), u"1 field changed"_s, u"{n} fields changed"_s}});
     groups << group(
-        {{c.countFeedback(F::Added), u"1 feedback item added"_s, u"{n} feedback items added"_s},
-         {c.countFeedback(F::Removed), u"1 feedback item removed"_s, u"{n} feedback items removed"_s},
-         {c.countFeedback(F::Changed), u"1 feedback item changed"_s, u"{n} feedback items changed"_s}});
+        {{c.countSections(S::Changed), uiTextKey(u"1 section changed"_s),
+          uiTextKey(u"{n} sections changed"_s)},
+         {c.countSections(S::Added), uiTextKey(u"1 section added"_s), uiTextKey(u"{n} sections added"_s)},
+         {c.countSections(S::Removed), uiTextKey(u"1 section removed"_s),
+          uiTextKey(u"{n} sections removed"_s)},
+         {c.countSections(S::Moved), uiTextKey(u"1 section moved"_s), uiTextKey(u"{n} sections moved"_s)}});
+    groups << group({{c.fields.size(), uiTextKey(u"1 field changed"_s), uiTextKey(u"{n} fields changed"_s)}});
+    groups << group({{c.countFeedback(F::Added), uiTextKey(u"1 feedback item added"_s),
+                      uiTextKey(u"{n} feedback items added"_s)},
+                     {c.countFeedback(F::Removed), uiTextKey(u"1 feedback item removed"_s),
+                      uiTextKey(u"{n} feedback items removed"_s)},
+                     {c.countFeedback(F::Changed), uiTextKey(u"1 feedback item changed"_s),
+                      uiTextKey(u"{n} feedback items changed"_s)}});
     groups.removeAll(QString());
-    return groups.isEmpty() ? u"No differences."_s : groups.join(u"; "_s);
+    return groups.isEmpty() ? text(uiTextKey(u"No differences."_s), {}) : groups.join(u"; "_s);
+}
+
+QString changeSummaryEnglish(const RecordComparison& comparison) {
+    return changeSummary(comparison, fillPlaceholders);
 }
 
 } // namespace covenly

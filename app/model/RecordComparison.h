@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ContractRecord.h"
+#include "text/UiText.h"
 
 #include <QList>
 #include <QString>
@@ -89,8 +90,12 @@ bool runsIntoNextMark(const MarkedText& text, qsizetype i);
 // The English name of a field, as the documents and the command line print it ("Party B email").
 QString fieldNameEnglish(const QString& key);
 
-// The English one-line summary: "3 sections changed, 1 section added; 2 fields changed", or "No
-// differences." for identical records.
+// The one-line summary: "3 sections changed, 1 section added; 2 fields changed", or "No differences." for
+// identical records. Each phrase goes through `text` by its English wording, "1 section changed" for one
+// and "{n} sections changed" with n for more, so that the interface passes uiText and shows it translated.
+QString changeSummary(const RecordComparison& comparison, const TextLookup& text);
+
+// The summary in English, as the documents and the command line print it.
 QString changeSummaryEnglish(const RecordComparison& comparison);
 
 } // namespace covenly

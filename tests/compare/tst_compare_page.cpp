@@ -6,12 +6,18 @@
 #include "editor/EditorScreen.h"
 #include "editor/PreviewPage.h"
 #include "editor/VersionsCard.h"
+#include "l10n/CatalogueText.h"
+#include "model/RecordComparison.h"
+#include "model/VersionRecord.h"
+#include "text/UiText.h"
 #include "widgets/OutlinedDropDown.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -103,6 +109,30 @@ private Q_SLOTS:
         QCOMPARE(stack->currentWidget(), editor);
         state.autosaveTimer.stop();
         state.previewTimer.stop();
+    }
+
+    void summaryInTheInterfaceLanguageWhileTheDocumentsStayEnglish() {
+        QFile file(u":/assets/l10n/de.json"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto catalogue = std::make_shared<const Catalogue>(parseCatalogue(file.readAll()));
+        setTextLookup([catalogue](const QString& english, const TextParams& params) {
+            return translateText(*catalogue, english, params);
+        });
+        const auto english = qScopeGuard([] { setTextLookup({}); });
+
+        AppState state;
+        state.currentContract = draftWithVersion();
+        state.currentContract.clauses.append({u"Support"_s, u"Questions are answered within a day."_s});
+        // One of a kind and several of a kind take different phrases.
+        ComparePage page(state, 0);
+        QCOMPARE(page.summary()->text(),
+                 u"1 Abschnitt geändert, 2 Abschnitte hinzugefügt; 1 Feld geändert"_s);
+        // The changes document and the command line print the same comparison in English.
+        const ContractRecord& draft = state.currentContract;
+        QCOMPARE(changeSummaryEnglish(compareRecords(versionRecord(draft, draft.versions[0]), draft)),
+                 u"1 section changed, 2 sections added; 1 field changed"_s);
+        QCOMPARE(changeSummary(compareRecords(draft, draft), uiText), u"Keine Unterschiede."_s);
+        QCOMPARE(changeSummaryEnglish(compareRecords(draft, draft)), u"No differences."_s);
     }
 };
 

@@ -46,11 +46,12 @@ struct SourceTexts {
     QStringList composedPrefixes;
 };
 
-// Every uiText key literal in the .cpp and .h files below the folder. Adjacent literals (a long text split
-// over several source lines) are joined as the compiler joins them.
+// Every uiText key literal in the .cpp and .h files below the folder, and every one uiTextKey marks for a
+// lookup the caller passes. Adjacent literals (a long text split over several source lines) are joined as
+// the compiler joins them.
 inline SourceTexts scanUiTexts(const QString& folder) {
     static const QRegularExpression call(
-        QStringLiteral("uiText\\(\\s*((?:u\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)_s(\\s*\\+)?"));
+        QStringLiteral("\\buiText(?:Key)?\\(\\s*((?:u\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)_s(\\s*\\+)?"));
     static const QRegularExpression piece(QStringLiteral("u\"((?:[^\"\\\\]|\\\\.)*)\""));
     QSet<QString> keys;
     QSet<QString> prefixes;

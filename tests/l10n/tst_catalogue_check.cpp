@@ -57,12 +57,13 @@ private Q_SLOTS:
                    "hint(uiText(u\"Say \\\"hi\\\" {v}\"_s, {{u\"v\"_s, 1}}));\n"
                    "other(uiText(\n    u\"Saving\u2026\"_s));\n"
                    "notAKey(uiTextFor(u\"x\"_s));\n"
+                   "later(uiTextKey(u\"Looked up later\"_s));\n"
                    "notice(uiText(u\"Two lines \"\n           u\"joined.\"_s));\n"
                    "subtitle(uiText(u\"Now editing: \"_s + label));\n");
         file.close();
         const SourceTexts texts = scanUiTexts(dir.path());
-        QCOMPARE(texts.keys,
-                 (QStringList{u"Save"_s, u"Saving…"_s, u"Say \"hi\" {v}"_s, u"Two lines joined."_s}));
+        QCOMPARE(texts.keys, (QStringList{u"Looked up later"_s, u"Save"_s, u"Saving…"_s, u"Say \"hi\" {v}"_s,
+                                          u"Two lines joined."_s}));
         QCOMPARE(texts.composedPrefixes, QStringList{u"Now editing: "_s});
     }
 
