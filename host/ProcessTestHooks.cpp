@@ -151,13 +151,13 @@ void armWindowTestHooks(MainWindow& window) {
             });
         });
     };
-    if (state.revision != 0) {
+    if (state.revision() != 0) {
         typeSoon();
         return;
     }
     auto listener = std::make_shared<int>(0);
     *listener = state.addListener([&state, listener, typeSoon] {
-        if (state.revision == 0) {
+        if (state.revision() == 0) {
             return;
         }
         state.removeListener(*listener);

@@ -261,7 +261,7 @@ ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* paren
 
     listener_.emplace(state_, [this] {
         // The versions may have changed under the page (an undo): a side that is gone becomes the draft.
-        const qsizetype count = state_.currentContract.versions.size();
+        const qsizetype count = state_.contract().versions.size();
         if (fromSide_ && *fromSide_ >= count)
             fromSide_.reset();
         if (toSide_ && *toSide_ >= count)
@@ -283,16 +283,16 @@ ComparePage::Side ComparePage::sideAt(int choice) const {
     // Choice 0 is the working draft, then the versions newest first, as the Versions card lists them.
     if (choice <= 0)
         return std::nullopt;
-    return state_.currentContract.versions.size() - choice;
+    return state_.contract().versions.size() - choice;
 }
 
 int ComparePage::choiceOf(Side side) const {
-    return side ? int(state_.currentContract.versions.size() - *side) : 0;
+    return side ? int(state_.contract().versions.size() - *side) : 0;
 }
 
 void ComparePage::fillChoices() {
     QStringList names{uiText(u"Working draft"_s)};
-    const QList<SavedVersion>& versions = state_.currentContract.versions;
+    const QList<SavedVersion>& versions = state_.contract().versions;
     for (qsizetype i = versions.size() - 1; i >= 0; --i)
         names << versions[i].label; // shown as built, as in the Versions card
     for (OutlinedDropDown* choice : {from_, to_}) {
@@ -305,13 +305,13 @@ void ComparePage::fillChoices() {
 }
 
 ContractRecord ComparePage::recordOf(Side side) const {
-    const ContractRecord& draft = state_.currentContract;
+    const ContractRecord& draft = state_.contract();
     return side ? versionRecord(draft, draft.versions[*side]) : draft;
 }
 
 QString ComparePage::englishNameOf(Side side) const {
     // The document's fixed texts are English.
-    return side ? state_.currentContract.versions[*side].label : u"Working draft"_s;
+    return side ? state_.contract().versions[*side].label : u"Working draft"_s;
 }
 
 void ComparePage::rebuild() {

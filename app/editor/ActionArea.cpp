@@ -41,7 +41,7 @@ ActionArea::ActionArea(AppState& state, bool narrow, QWidget* parent)
     // The two export labels are product wording and stay as written in every language.
     exportContract_ = new Button(u"Export contract PDF"_s, ButtonKind::Filled, u"picture_as_pdf"_s, this);
     connect(exportContract_, &QPushButton::clicked, this, [this] {
-        if (!state_.exporting) {
+        if (!state_.exporting()) {
             state_.exportContractPdf(screen());
         }
     });
@@ -50,7 +50,7 @@ ActionArea::ActionArea(AppState& state, bool narrow, QWidget* parent)
 
     exportReviewLog_ = new Button(u"Export review log"_s, ButtonKind::Outlined, u"checklist"_s, this);
     connect(exportReviewLog_, &QPushButton::clicked, this, [this] {
-        if (!state_.exporting) {
+        if (!state_.exporting()) {
             state_.exportReviewLog(screen());
         }
     });
@@ -72,11 +72,11 @@ void ActionArea::setExportScreen(ExportScreen* screen) {
 }
 
 void ActionArea::refresh() {
-    notice_->setVisible(state_.problemMessage.has_value());
-    notice_->setText(state_.problemMessage.value_or(QString()));
-    progress_->setVisible(state_.exporting);
-    setEnabledKeepingFocus(exportContract_, !state_.exporting);
-    setEnabledKeepingFocus(exportReviewLog_, !state_.exporting);
+    notice_->setVisible(state_.problemMessage().has_value());
+    notice_->setText(state_.problemMessage().value_or(QString()));
+    progress_->setVisible(state_.exporting());
+    setEnabledKeepingFocus(exportContract_, !state_.exporting());
+    setEnabledKeepingFocus(exportReviewLog_, !state_.exporting());
 }
 
 } // namespace covenly

@@ -25,20 +25,20 @@ QString EditorFormCard::makeIdentity(const IdentityParts& parts, int revision) c
 
 QString EditorFormCard::identity(const QString& field) const {
     const IdentityParts parts{field, -1};
-    const QString name = makeIdentity(parts, builtRevision_.value_or(state_.revision));
+    const QString name = makeIdentity(parts, builtRevision_.value_or(state_.revision()));
     identities_.insert(name, parts);
     return name;
 }
 
 QString EditorFormCard::rowIdentity(const QString& prefix, int row) const {
     const IdentityParts parts{prefix, row};
-    const QString name = makeIdentity(parts, builtRevision_.value_or(state_.revision));
+    const QString name = makeIdentity(parts, builtRevision_.value_or(state_.revision()));
     identities_.insert(name, parts);
     return name;
 }
 
 void EditorFormCard::refresh() {
-    if (!builtRevision_ || *builtRevision_ != state_.revision) {
+    if (!builtRevision_ || *builtRevision_ != state_.revision()) {
         if (!reuse()) {
             rebuild();
         }
@@ -61,15 +61,15 @@ bool EditorFormCard::reuse() {
         }
         builtKey_ = key;
     }
-    if (!reloadInputs(inputs_, state_.currentContract)) {
+    if (!reloadInputs(inputs_, state_.contract())) {
         return false;
     }
-    builtRevision_ = state_.revision;
+    builtRevision_ = state_.revision();
     QHash<QString, IdentityParts> renamed;
     for (QObject* child : inputs_->findChildren<QObject*>()) {
         const auto found = identities_.constFind(child->objectName());
         if (found != identities_.cend()) {
-            const QString name = makeIdentity(*found, state_.revision);
+            const QString name = makeIdentity(*found, state_.revision());
             child->setObjectName(name);
             renamed.insert(name, *found);
         }
@@ -85,7 +85,7 @@ bool EditorFormCard::reuse() {
 
 void EditorFormCard::rebuild() {
     QWidget* old = inputs_;
-    builtRevision_ = state_.revision;
+    builtRevision_ = state_.revision();
     builtKey_ = structureKey();
     identities_.clear();
     auto* host = new QWidget(this);

@@ -14,7 +14,7 @@ class QVBoxLayout;
 namespace covenly {
 
 // The base of the editor's cards. A card shows its title and subtitle and, below them, inputs built from
-// state.currentContract. On every notification of the state it refreshes: when the revision differs
+// state.contract(). On every notification of the state it refreshes: when the revision differs
 // from the one its inputs were built for, the inputs are deleted and built anew from the record;
 // otherwise only what is not an input (enabled states, visibility, notices) is brought up to date, and
 // no input's text is touched, so the caret and the selection survive typing.
@@ -43,7 +43,7 @@ public:
     void refresh();
 
 protected:
-    // Builds every input of the card into `layout` (owned by `host`) from state().currentContract, for
+    // Builds every input of the card into `layout` (owned by `host`) from state().contract(), for
     // the revision builtRevision().
     virtual void buildInputs(QWidget* host, QVBoxLayout* layout) = 0;
     // Brings what is not an input up to date; called after every refresh.

@@ -37,11 +37,14 @@ TextStore storeThrough(const TextAccess& field) {
     };
 }
 
-QString valueThrough(const TextAccess& field, ContractRecord& record, const QString& fallback) {
+QString valueThrough(const TextAccess& field, const ContractRecord& record, const QString& fallback) {
     if (!field) {
         return fallback;
     }
-    const QString* value = field(record);
+    // The access hands out a field it can also store into, so it is given a copy (shared, not deep) of
+    // the state's record, which the screen only reads.
+    ContractRecord readable = record;
+    const QString* value = field(readable);
     return value ? *value : QString();
 }
 
@@ -50,7 +53,7 @@ QString valueThrough(const TextAccess& field, ContractRecord& record, const QStr
 OutlinedTextField* makeTextInput(AppState& state, const TextInputOptions& input, QWidget* parent) {
     OutlinedTextField::Options options;
     options.label = input.label;
-    options.text = valueThrough(input.field, state.currentContract, input.text);
+    options.text = valueThrough(input.field, state.contract(), input.text);
     options.hint = input.hint;
     options.maxLength = input.maxLength;
     options.lines = input.lines;
@@ -61,8 +64,7 @@ OutlinedTextField* makeTextInput(AppState& state, const TextInputOptions& input,
     }
     const TextStore store = input.field ? storeThrough(input.field) : input.store;
     QObject::connect(field, &OutlinedTextField::textEdited, field, [&state, store](const QString& text) {
-        store(state.currentContract, text);
-        state.scheduleSave();
+        state.edit([&store, &text](ContractRecord& record) { store(record, text); });
     });
     InputReload::Reload reload;
     if (input.field) {
@@ -81,7 +83,7 @@ OutlinedTextField* makeTextInput(AppState& state, const TextInputOptions& input,
 DateField* makeDateInput(AppState& state, const DateInputOptions& input, QWidget* parent) {
     DateField::Options options;
     options.label = input.label;
-    options.value = valueThrough(input.field, state.currentContract, input.value);
+    options.value = valueThrough(input.field, state.contract(), input.value);
     // "None" is shown as built, in every language.
     options.formatter = [](const QString& text) { return text.isEmpty() ? u"None"_s : formatPdfDate(text); };
     options.parser = [](const QString& text) { return parseDateText(text); };
@@ -91,8 +93,7 @@ DateField* makeDateInput(AppState& state, const DateInputOptions& input, QWidget
     field->setObjectName(input.identity);
     const TextStore store = input.field ? storeThrough(input.field) : input.store;
     QObject::connect(field, &DateField::valueEdited, field, [&state, store](const QString& text) {
-        store(state.currentContract, text);
-        state.scheduleSave();
+        state.edit([&store, &text](ContractRecord& record) { store(record, text); });
     });
     InputReload::Reload reload;
     if (input.field) {
@@ -108,12 +109,11 @@ DateField* makeDateInput(AppState& state, const DateInputOptions& input, QWidget
 }
 
 OutlinedDropDown* makeDropDown(AppState& state, const DropDownOptions& input, QWidget* parent) {
-    const int current = input.load ? input.load(state.currentContract) : input.current;
+    const int current = input.load ? input.load(state.contract()) : input.current;
     auto* box = new OutlinedDropDown(input.label, input.choices, current, parent);
     box->setObjectName(input.identity);
     QObject::connect(box, &QComboBox::activated, box, [&state, store = input.store](int index) {
-        store(state.currentContract, index);
-        state.scheduleSave();
+        state.edit([&store, index](ContractRecord& record) { store(record, index); });
     });
     InputReload::Reload reload;
     if (input.load) {
@@ -140,7 +140,7 @@ TextAccess recordField(QString ContractRecord::*field) {
     return [field](ContractRecord& record) { return &(record.*field); };
 }
 
-bool reloadInputs(QWidget* root, ContractRecord& record) {
+bool reloadInputs(QWidget* root, const ContractRecord& shown) {
     QList<const InputReload*> inputs;
     for (const QObject* child : root->findChildren<QObject*>(InputReload::objectNameForAll())) {
         if (const auto* input = dynamic_cast<const InputReload*>(child)) {
@@ -150,6 +150,8 @@ bool reloadInputs(QWidget* root, ContractRecord& record) {
             inputs.append(input);
         }
     }
+    // A copy (shared, not deep), for the reloads go through accesses that can also store.
+    ContractRecord record = shown;
     for (const InputReload* input : inputs) {
         input->reload(record);
     }

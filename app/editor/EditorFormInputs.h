@@ -74,6 +74,6 @@ void setInputReload(QWidget* input, std::function<void(ContractRecord& record)> 
 
 // Reloads every input made by the functions above below `root` from the record. Returns false, and
 // changes nothing, when one of them cannot be reloaded (it was given no field or load).
-bool reloadInputs(QWidget* root, ContractRecord& record);
+bool reloadInputs(QWidget* root, const ContractRecord& shown);
 
 } // namespace covenly

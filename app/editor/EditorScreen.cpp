@@ -117,7 +117,7 @@ EditorScreen::EditorScreen(AppState& state, QWidget* parent, std::optional<int> 
     // Registered after the cards, so that it runs once they have built their new inputs.
     listener_.emplace(state_, [this] {
         // New inputs, or the preview's pages shown for the first time.
-        if (state_.revision != orderedRevision_ || (pane_ && pane_->pageList() != orderedPages_)) {
+        if (state_.revision() != orderedRevision_ || (pane_ && pane_->pageList() != orderedPages_)) {
             orderFocusChain();
         }
     });
@@ -267,7 +267,7 @@ bool EditorScreen::focusNextPrevChild(bool next) {
 }
 
 void EditorScreen::orderFocusChain() {
-    orderedRevision_ = state_.revision;
+    orderedRevision_ = state_.revision();
     orderedPages_ = pane_ ? pane_->pageList() : nullptr;
     QList<QWidget*> chain;
     collectFocusChain(this, chain);

@@ -55,7 +55,7 @@ FeedbackCard::FeedbackCard(AppState& state, QWidget* parent)
 }
 
 void FeedbackCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
-    const QList<FeedbackItem>& feedback = state().currentContract.feedback;
+    const QList<FeedbackItem>& feedback = state().contract().feedback;
     const QStringList statuses = feedbackStatuses();
     layout->setSpacing(10);
     for (int i = 0; i < feedback.size(); ++i) {
@@ -83,9 +83,8 @@ DateField* FeedbackCard::dateInput(int i, const FeedbackItem& item, RowBox* row)
     date->setObjectName(rowIdentity(u"fb-d"_s, i));
     // A new date restructures the draft: the rows show the same values, rebuilt.
     connect(date, &DateField::valueEdited, this, [this, i](const QString& text) {
-        if (i < state().currentContract.feedback.size()) {
-            state().currentContract.feedback[i].date = text;
-            state().markRestructured();
+        if (i < state().contract().feedback.size()) {
+            state().editStructure([i, &text](ContractRecord& record) { record.feedback[i].date = text; });
         }
     });
     setInputReload(date, [date, i](ContractRecord& record) {
@@ -147,14 +146,14 @@ void FeedbackCard::addTextInputs(int i, const FeedbackItem& item, RowBox* row) {
 }
 
 std::optional<QByteArray> FeedbackCard::structureKey() const {
-    return QByteArray::number(state().currentContract.feedback.size());
+    return QByteArray::number(state().contract().feedback.size());
 }
 
 void FeedbackCard::remove(int index) {
     // The keyboard stays on a remove button: the one now at this place, or the new last one.
-    const int remaining = int(state().currentContract.feedback.size()) - 1;
+    const int remaining = int(state().contract().feedback.size()) - 1;
     if (remaining > 0) {
-        setFocusAfterRebuild(u"fb-rm-"_s + QString::number(state().revision + 1) + u'-' +
+        setFocusAfterRebuild(u"fb-rm-"_s + QString::number(state().revision() + 1) + u'-' +
                              QString::number(qMin(index, remaining - 1)));
     }
     removeFeedback(state(), index);

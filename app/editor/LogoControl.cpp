@@ -63,14 +63,13 @@ LogoControl::LogoControl(AppState& state, FileDialogs& dialogs, QWidget* parent)
 LogoControl::~LogoControl() = default;
 
 void LogoControl::refresh() {
-    const bool hasLogo = !state_.currentContract.logo.isEmpty();
+    const bool hasLogo = !state_.contract().logo.isEmpty();
     pick_->setText(hasLogo ? uiText(u"Replace logo"_s) : uiText(u"Add logo"_s));
     remove_->setVisible(hasLogo);
 }
 
 void LogoControl::removeLogo() {
-    state_.currentContract.logo.clear();
-    state_.scheduleSave();
+    state_.edit([](ContractRecord& record) { record.logo.clear(); });
 }
 
 void LogoControl::pickLogo() {
@@ -130,8 +129,7 @@ void LogoControl::readPicked(const QString& path) {
 void LogoControl::prepare(const QByteArray& bytes) {
     prepareLogo(bytes).then(this, [this](const LogoResult& result) {
         if (result.accepted()) {
-            state_.currentContract.logo = *result.base64;
-            state_.scheduleSave();
+            state_.edit([&result](ContractRecord& record) { record.logo = *result.base64; });
         } else {
             // The messages of the shrinking are shown in English.
             showMessage(result.message);

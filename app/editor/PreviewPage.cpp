@@ -53,7 +53,7 @@ void PreviewPageStack::openPreview() {
 }
 
 void PreviewPageStack::openCompare(qsizetype versionIndex) {
-    if (versionIndex < 0 || versionIndex >= state_.currentContract.versions.size())
+    if (versionIndex < 0 || versionIndex >= state_.contract().versions.size())
         return;
     closeCompare();
     compare_ = new ComparePage(state_, versionIndex, this);

@@ -13,12 +13,12 @@ SaveNotice::SaveNotice(AppState& state, QWidget* parent)
 }
 
 void SaveNotice::refresh() {
-    const QString shown = state_.saveNotice.value_or(QString());
+    const QString shown = state_.saveNotice().value_or(QString());
     if (shown != text()) {
         setText(shown);
         setAccessibleDescription(shown);
     }
-    setVisible(state_.saveNotice.has_value());
+    setVisible(state_.saveNotice().has_value());
 }
 
 } // namespace covenly

@@ -76,8 +76,8 @@ SavedContractsPanel::SavedContractsPanel(AppState& state, QWidget* parent)
     heading->setObjectName(u"savedHeading"_s);
     layout_->addWidget(heading);
     // Built from the document kind and shown as built.
-    auto* about = makeLabel(u"The last "_s + QString::number(state_.kind.historyLimit) + u' ' +
-                                state_.kind.name + u"s you saved or exported."_s,
+    auto* about = makeLabel(u"The last "_s + QString::number(state_.kind().historyLimit) + u' ' +
+                                state_.kind().name + u"s you saved or exported."_s,
                             TextRole::Secondary, this);
     about->setObjectName(u"savedAbout"_s);
     alignWithReadingDirection(about);
@@ -125,14 +125,14 @@ void SavedContractsPanel::refresh() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     empty_ = nullptr;
-    if (state_.savedContracts.isEmpty()) {
+    if (state_.savedContracts().isEmpty()) {
         empty_ = makeLabel(uiText(u"Nothing saved yet."_s), TextRole::Secondary, list_);
         empty_->setObjectName(u"savedEmpty"_s);
         empty_->setAlignment(Qt::AlignCenter);
         empty_->setContentsMargins(0, 40, 0, 40);
         column->addWidget(empty_);
     } else {
-        for (const SavedContractEntry& entry : state_.savedContracts) {
+        for (const SavedContractEntry& entry : state_.savedContracts()) {
             column->addWidget(buildEntry(entry, list_));
         }
     }
@@ -157,7 +157,7 @@ QWidget* SavedContractsPanel::buildEntry(const SavedContractEntry& entry, QWidge
     top->setHorizontalSpacing(12);
     top->setVerticalSpacing(2);
     // Shown as built from the entry and the document name.
-    auto* title = new ClampedText(entryTitle(entry.data, state_.kind.name), interfaceFont(15, 700),
+    auto* title = new ClampedText(entryTitle(entry.data, state_.kind().name), interfaceFont(15, 700),
                                   kTitleLines, ClampedText::Tone::Primary, card);
     title->setObjectName(u"savedEntryTitle"_s);
     top->addWidget(title, 0, 0);

@@ -65,7 +65,7 @@ SectionsCard::SectionsCard(AppState& state, QWidget* parent)
 
 void SectionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     layout->setSpacing(10);
-    const int count = int(state().currentContract.clauses.size());
+    const int count = int(state().contract().clauses.size());
     for (int i = 0; i < count; ++i) {
         layout->addWidget(buildRow(i, host));
     }
@@ -74,7 +74,7 @@ void SectionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
 
 bool SectionsCard::reshapeInputs(QWidget* host, QVBoxLayout* layout) {
     // Rows keep their place and index; only the ones past the new end go, or new ones are added there.
-    const int count = int(state().currentContract.clauses.size());
+    const int count = int(state().contract().clauses.size());
     while (layout->count() > count) {
         // The taken item is ours to delete; its widget goes below.
         QLayoutItem* item = layout->takeAt(layout->count() - 1);
@@ -104,7 +104,7 @@ bool SectionsCard::reshapeInputs(QWidget* host, QVBoxLayout* layout) {
 
 void SectionsCard::updateRowStates(QWidget* host) {
     const QList<RowBox*> rows = host->findChildren<RowBox*>(Qt::FindDirectChildrenOnly);
-    const int last = int(state().currentContract.clauses.size()) - 1;
+    const int last = int(state().contract().clauses.size()) - 1;
     for (RowBox* row : rows) {
         const int i = row->property("row").toInt();
         for (IconButton* button : row->findChildren<IconButton*>(Qt::FindDirectChildrenOnly)) {
@@ -171,25 +171,25 @@ QWidget* SectionsCard::buildRow(int i, QWidget* host) {
 }
 
 std::optional<QByteArray> SectionsCard::structureKey() const {
-    return QByteArray::number(state().currentContract.clauses.size());
+    return QByteArray::number(state().contract().clauses.size());
 }
 
 void SectionsCard::move(int index, int delta) {
     // The keyboard stays with the section that moved: on the same arrow while it can go further, on the
     // other one once it reached the end.
     const int target = index + delta;
-    const int count = int(state().currentContract.clauses.size());
+    const int count = int(state().contract().clauses.size());
     const bool canGoOn = delta < 0 ? target > 0 : target < count - 1;
     const QString button = (delta < 0) == canGoOn ? u"cl-up"_s : u"cl-down"_s;
-    setFocusAfterRebuild(button + u'-' + QString::number(state().revision + 1) + u'-' +
+    setFocusAfterRebuild(button + u'-' + QString::number(state().revision() + 1) + u'-' +
                          QString::number(target));
     moveSection(state(), index, delta);
 }
 
 void SectionsCard::remove(int index) {
-    const int remaining = int(state().currentContract.clauses.size()) - 1;
+    const int remaining = int(state().contract().clauses.size()) - 1;
     if (remaining > 0) {
-        setFocusAfterRebuild(u"cl-rm-"_s + QString::number(state().revision + 1) + u'-' +
+        setFocusAfterRebuild(u"cl-rm-"_s + QString::number(state().revision() + 1) + u'-' +
                              QString::number(qMin(index, remaining - 1)));
     }
     removeSection(state(), index);

@@ -57,7 +57,7 @@ void StatusLine::onNotified() {
 }
 
 void StatusLine::refresh() {
-    const QString shown = textFor(state_.statusMessage);
+    const QString shown = textFor(state_.statusMessage());
     if (shown != text()) {
         setText(shown);
         setAccessibleDescription(shown);

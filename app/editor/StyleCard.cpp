@@ -114,7 +114,7 @@ QList<AccentSwatch*> StyleCard::swatches() const {
 }
 
 void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
-    const ContractRecord& record = state().currentContract;
+    const ContractRecord& record = state().contract();
 
     QStringList labels;
     int current = 0;
@@ -128,8 +128,8 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     templates->setObjectName(identity(u"tpl"_s));
     templates->setAccessibleName(uiText(u"Template"_s));
     connect(templates, &SegmentedControl::activated, this, [this](int index) {
-        state().currentContract.templateName = templateChoices().value(index).value;
-        state().scheduleSave();
+        state().edit(
+            [index](ContractRecord& draft) { draft.templateName = templateChoices().value(index).value; });
     });
     layout->addWidget(templates);
 
@@ -140,9 +140,8 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     for (const QString& hex : accentPresets()) {
         auto* swatch = new AccentSwatch(hex, swatchHost);
         connect(swatch, &AccentSwatch::clicked, this, [this, hex] {
-            state().currentContract.accentColor = hex;
             // The hex input is rebuilt with the new value.
-            state().markRestructured();
+            state().editStructure([&hex](ContractRecord& draft) { draft.accentColor = hex; });
         });
         swatchRow->addWidget(swatch);
         swatches_.append(swatch);
@@ -159,7 +158,7 @@ void StyleCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
 }
 
 void StyleCard::updateFromState() {
-    const QString current = effectiveAccentColor(state().currentContract.accentColor);
+    const QString current = effectiveAccentColor(state().contract().accentColor);
     for (AccentSwatch* swatch : swatches()) {
         swatch->setChecked(swatch->hex() == current);
     }

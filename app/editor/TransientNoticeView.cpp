@@ -14,11 +14,11 @@ TransientNoticeView::TransientNoticeView(AppState& state, QWidget* window)
     , state_(state)
     , window_(window)
     // Notices posted before the view existed are not shown late.
-    , shownSerial_(state.transientNotice.serial)
+    , shownSerial_(state.transientNotice().serial)
     , listener_(state, [this] { refresh(); }) {}
 
 void TransientNoticeView::refresh() {
-    const AppState::TransientNotice& notice = state_.transientNotice;
+    const AppState::TransientNotice& notice = state_.transientNotice();
     if (notice.serial == shownSerial_) {
         if (offerShown_ && shown_ && !state_.canUndoReplace()) {
             shown_->dismiss();
@@ -32,8 +32,7 @@ void TransientNoticeView::refresh() {
         return;
     }
     AppState* state = &state_;
-    const int remaining =
-        state_.undoTimer.isActive() ? state_.undoTimer.remainingTime() : state_.undoTimer.interval();
+    const int remaining = int(state_.undoOfferLeft().count());
     shown_ = Snackbar::show(
         window_, notice.text,
         SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undoReplace(); }}, remaining);

@@ -27,8 +27,8 @@ constexpr int kSubtitleLines = 2;
 } // namespace
 
 VersionsCard::VersionsCard(AppState& state, QWidget* parent)
-    : EditorFormCard(state, uiText(u"Versions"_s),
-                     uiText(u"Now editing: "_s + state.currentContract.versionLabel), parent) {
+    : EditorFormCard(state, uiText(u"Versions"_s), uiText(u"Now editing: "_s + state.contract().versionLabel),
+                     parent) {
     setObjectName(u"versionsCard"_s);
     refresh();
 
@@ -49,7 +49,7 @@ VersionsCard::VersionsCard(AppState& state, QWidget* parent)
 void VersionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
     const QString label = u"Note for the next version (optional)"_s;
     TextInputOptions note{identity(label), uiText(u"Note for the next version (optional)"_s),
-                          state().currentContract.versionNote, storeField(&ContractRecord::versionNote),
+                          state().contract().versionNote, storeField(&ContractRecord::versionNote),
                           uiText(u"Payment terms updated after client call"_s)};
     note.maxLength = kMaxVersionNoteLength;
     layout->addWidget(makeTextInput(state(), note, host));
@@ -57,8 +57,8 @@ void VersionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
 
 void VersionsCard::updateFromState() {
     // The label is part of the text looked up, so each label is its own key.
-    subtitleLabel()->setText(uiText(u"Now editing: "_s + state().currentContract.versionLabel));
-    if (rows_ && rowsRevision_ != state().revision) {
+    subtitleLabel()->setText(uiText(u"Now editing: "_s + state().contract().versionLabel));
+    if (rows_ && rowsRevision_ != state().revision()) {
         rebuildRows();
     }
 }
@@ -70,7 +70,7 @@ QString VersionsCard::rowSubtitle(const SavedVersion& version) {
 }
 
 void VersionsCard::rebuildRows() {
-    rowsRevision_ = state().revision;
+    rowsRevision_ = state().revision();
     QLayout* layout = rows_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -79,7 +79,7 @@ void VersionsCard::rebuildRows() {
         }
         delete item;
     }
-    const QList<SavedVersion>& versions = state().currentContract.versions;
+    const QList<SavedVersion>& versions = state().contract().versions;
     for (qsizetype i = versions.size() - 1; i >= 0; --i) {
         const SavedVersion& version = versions[i];
         auto* row = new QWidget(rows_);

@@ -30,7 +30,7 @@ PreviewPane::PreviewPane(AppState& state, QWidget* parent)
     actionRow->setSpacing(8);
     exportButton_ = new Button(uiText(u"Export PDF"_s), ButtonKind::Outlined, u"picture_as_pdf"_s, actions);
     connect(exportButton_, &QPushButton::clicked, this, [this] {
-        if (!state_.exporting) {
+        if (!state_.exporting()) {
             state_.exportContractPdf(screen_);
         }
     });
@@ -62,18 +62,18 @@ PreviewPane::PreviewPane(AppState& state, QWidget* parent)
 PreviewPane::~PreviewPane() = default;
 
 void PreviewPane::refresh() {
-    setEnabledKeepingFocus(exportButton_, !state_.exporting);
+    setEnabledKeepingFocus(exportButton_, !state_.exporting());
 
     // Problem messages are shown exactly as the state holds them.
-    noticeRow_->setVisible(state_.problemMessage.has_value());
-    notice_->setText(state_.problemMessage.value_or(QString()));
+    noticeRow_->setVisible(state_.problemMessage().has_value());
+    notice_->setText(state_.problemMessage().value_or(QString()));
 
-    if (state_.previewPdf) {
+    if (state_.previewPdf()) {
         if (!pageList_) {
             pageList_ = new PdfPageList(pageArea_);
             pageStack_->addWidget(pageList_);
         }
-        pageList_->setPdf(*state_.previewPdf);
+        pageList_->setPdf(*state_.previewPdf());
         pageStack_->setCurrentWidget(pageList_);
     } else if (pageList_) {
         // Without bytes the pages go too; the next bytes start a fresh column.

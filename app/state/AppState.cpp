@@ -14,26 +14,17 @@ namespace covenly {
 AppState::AppState(QObject* parent)
     : AppState(contractKind(), DocumentStore(QStringLiteral("covenly")), loadPdfFonts, parent) {}
 
-AppState::AppState(DocumentKind kind_, DocumentStore store_, FontLoader fontLoader_, QObject* parent)
+AppState::AppState(DocumentKind kind, DocumentStore store, FontLoader fontLoader, QObject* parent)
     : QObject(parent)
-    , kind(std::move(kind_))
-    , store(std::move(store_))
-    , fontLoader(std::move(fontLoader_))
-    , currentContract(kind.blank()) {
-    // Precise timers: a coarse one may fire up to 5 % early, before the pause in typing is over.
-    for (QTimer* timer : {&autosaveTimer, &previewTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    autosaveTimer.setInterval(kAutosavePauseMs);
-    previewTimer.setInterval(400);
-    connect(&autosaveTimer, &QTimer::timeout, this, [this] { saveDraft(); });
-    connect(&previewTimer, &QTimer::timeout, this, [this] { refreshPreview(); });
-    undoTimer.setSingleShot(true);
-    undoTimer.setInterval(kUndoReplaceMs);
-    connect(&undoTimer, &QTimer::timeout, this, [this] { endUndoOffer(); });
+    , kind_(std::move(kind))
+    , store_(std::move(store))
+    , fontLoader_(std::move(fontLoader))
+    , contract_(kind_.blank())
+    , autosaveTimer_([this] { saveDraft(); })
+    , previewTimer_([this] { refreshPreview(); })
+    , undoTimer_([this] { endUndoOffer(); }) {
     // The blank record of a first start can be had again at any time.
-    draftOrigin_ = compactJsonText(toJson(currentContract));
+    draftOrigin_ = compactJsonText(toJson(contract_));
 }
 
 AppState::~AppState() = default;
@@ -72,10 +63,20 @@ void AppState::notify() {
     }
 }
 
+void AppState::edit(const Edit& change) {
+    change(contract_);
+    scheduleSave();
+}
+
+void AppState::editStructure(const Edit& change) {
+    change(contract_);
+    markRestructured();
+}
+
 bool AppState::checkBeforeExport() {
-    problemMessage = validateContract(currentContract);
+    problemMessage_ = validateContract(contract_);
     notify();
-    return !problemMessage.has_value();
+    return !problemMessage_.has_value();
 }
 
 AppStateListener::AppStateListener(AppState& state, AppState::Listener listener)

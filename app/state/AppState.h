@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/ContractRecord.h"
 #include "pdf/PdfFontSet.h"
 #include "state/ContractKind.h"
@@ -8,12 +9,11 @@
 #include "storage/SavedContractEntry.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,45 +22,63 @@ namespace covenly {
 
 class ExportScreen;
 
-// The one observable application state. Screens read it on every notification and write edits straight
-// into currentContract, followed by scheduleSave() or markRestructured(). Every operation on it lives in
-// this folder, one file per concern.
+// The one observable application state. Screens read it through the const accessors on every
+// notification, change the working draft through edit() or editStructure(), and call its operations for
+// everything else; nothing outside this folder writes it. Every operation lives in this folder, one file
+// per concern.
 class AppState : public QObject {
     Q_OBJECT
 
 public:
     using Listener = std::function<void()>;
     using FontLoader = std::function<QFuture<PdfFontSet>()>;
+    using Edit = std::function<void(ContractRecord&)>;
 
     explicit AppState(QObject* parent = nullptr);
     AppState(DocumentKind kind, DocumentStore store, FontLoader fontLoader, QObject* parent = nullptr);
     ~AppState() override;
 
-    // --- members -------------------------------------------------------------------------------------
-    DocumentKind kind;
-    DocumentStore store;
-    FontLoader fontLoader;
-    std::optional<PdfFontSet> pdfFonts;
-
-    ContractRecord currentContract;
-    QList<SavedContractEntry> savedContracts; // newest first, at most kind.historyLimit
-    std::optional<QString> currentSavedId;
-    QString statusMessage;
-    std::optional<QString> problemMessage;
+    // --- what the screens read -----------------------------------------------------------------------
+    const DocumentKind& kind() const { return kind_; }
+    // The store the state keeps its documents in, for reading them back.
+    DocumentStore& store() { return store_; }
+    const ContractRecord& contract() const { return contract_; }
+    const QList<SavedContractEntry>& savedContracts() const { return savedContracts_; } // newest first
+    const std::optional<QString>& currentSavedId() const { return currentSavedId_; }
+    const QString& statusMessage() const { return statusMessage_; }
+    const std::optional<QString>& problemMessage() const { return problemMessage_; }
     // What the screen shows in a notice of its own until a draft write succeeds: that the latest changes
     // are not saved on this device, or, at start, where the changes a failed last session could not save
     // were kept.
-    std::optional<QString> saveNotice;
-    bool exporting = false;
-    int revision = 0;
-    std::optional<QByteArray> previewPdf;
+    const std::optional<QString>& saveNotice() const { return saveNotice_; }
+    bool exporting() const { return exporting_; }
+    // Raised whenever the draft changes shape (rows added, removed or moved; another record in place), so
+    // a screen rebuilds its inputs rather than refreshing them.
+    int revision() const { return revision_; }
+    const std::optional<QByteArray>& previewPdf() const { return previewPdf_; }
+    // The font set once it has loaded; none before, or after a failed load.
+    const std::optional<PdfFontSet>& cachedFonts() const { return pdfFonts_; }
+
+    // Whether the autosave is waiting, and how long until it runs.
+    bool saveScheduled() const { return autosaveTimer_.isActive(); }
+    std::chrono::milliseconds saveDueIn() const { return autosaveTimer_.remaining(); }
+    // Whether a preview build is waiting, and how long until it starts.
+    bool previewScheduled() const { return previewTimer_.isActive(); }
+    std::chrono::milliseconds previewDueIn() const { return previewTimer_.remaining(); }
 
     // Single shot: saveDraft once typing pauses for kAutosavePauseMs, and at the latest kAutosaveMaxDelayMs
     // after the first edit it has waited for, so steady typing is written while it goes on.
-    QTimer autosaveTimer;
-    QTimer previewTimer; // single shot, 400 ms: refreshPreview
     static constexpr int kAutosavePauseMs = 350;
     static constexpr int kAutosaveMaxDelayMs = 2000;
+    // How long after the last edit the preview is built again.
+    static constexpr int kPreviewPauseMs = 400;
+
+    // --- the one way to change the working draft -----------------------------------------------------
+    // Applies `change` to the working draft, clears the problem notice, says "Saving…", notifies, and
+    // schedules the autosave and the preview.
+    void edit(const Edit& change);
+    // As edit(), for a change of the draft's shape: raises the revision too.
+    void editStructure(const Edit& change);
 
     // --- listeners -----------------------------------------------------------------------------------
     // Listeners run in registration order; one that throws is logged and the rest still run.
@@ -73,8 +91,6 @@ public:
 
     // --- working draft and history (DraftOperations, HistoryOperations, LoadFromDevice) --------------
     QFuture<void> loadFromDevice();
-    void scheduleSave();
-    void markRestructured();
     QFuture<void> saveDraft();
     // The draft's write and its success message, kept as the write in flight; unlike saveDraft it fails
     // when the write fails, for an operation that reports the failure itself.
@@ -104,10 +120,14 @@ public:
         QString text;
         bool offersUndo = false;
     };
-    TransientNotice transientNotice;
-    // Single shot, 10 s: how long a replaced draft can be brought back. Notifies when it ends the offer.
-    QTimer undoTimer;
+    const TransientNotice& transientNotice() const { return transientNotice_; }
+    // How long a replaced draft can be brought back. Notifies when the offer ends.
     static constexpr int kUndoReplaceMs = 10000;
+    bool undoOfferRunning() const { return undoTimer_.isActive(); }
+    // How much of that time is left: all of it while no offer runs.
+    std::chrono::milliseconds undoOfferLeft() const {
+        return undoTimer_.isActive() ? undoTimer_.remaining() : std::chrono::milliseconds(kUndoReplaceMs);
+    }
 
     // Whether the working draft holds work that exists nowhere else: it differs from the history entry
     // it is linked to, or, unlinked (or linked to an id no entry has), from the record it was started
@@ -119,8 +139,10 @@ public:
     QFuture<void> undoReplace();
 
     // --- PDF (ExportDraftPdf.cpp, ExportFlow.cpp) ----------------------------------------------------
-    // The cached font set, loaded with fontLoader on first use; a failed load is not kept.
+    // The cached font set, loaded with the font loader on first use; a failed load is not kept.
     QFuture<PdfFontSet> fonts();
+    // Forgets the cached font set, so the next build loads it again.
+    void forgetFonts() { pdfFonts_.reset(); }
     // The agreement PDF of a private copy of the working draft. Fails (exception in the future) when
     // the fonts or the build fail; never gives partial bytes.
     QFuture<QByteArray> buildDraftPdf();
@@ -133,18 +155,48 @@ public:
     QFuture<void> refreshPreview();
 
 private:
+    // The operations of this folder that are not members write through StateAccess.
+    friend class StateAccess;
+
     // A working draft as it stood, with what it was compared against.
     struct DraftSnapshot {
         ContractRecord record;
         std::optional<QString> savedId;
         std::optional<QByteArray> origin;
     };
+    // Clears the problem notice, says "Saving…", notifies, and (re)starts the autosave and the preview.
+    void scheduleSave();
+    void markRestructured();
     // Called by each operation that replaces the draft, before it does: keeps the draft when it holds
     // unsaved work and posts the operation's message with the offer to undo.
     void keepReplacedDraft(const QString& message);
     void endUndoOffer();
     // Writes the working draft to a copy beside the draft document, for a quit while it is not saved.
     QFuture<void> keepUnsavedDraft();
+
+    DocumentKind kind_;
+    DocumentStore store_;
+    FontLoader fontLoader_;
+    std::optional<PdfFontSet> pdfFonts_;
+
+    ContractRecord contract_;
+    QList<SavedContractEntry> savedContracts_; // newest first, at most kind.historyLimit
+    std::optional<QString> currentSavedId_;
+    QString statusMessage_;
+    std::optional<QString> problemMessage_;
+    std::optional<QString> saveNotice_;
+    bool exporting_ = false;
+    int revision_ = 0;
+    std::optional<QByteArray> previewPdf_;
+    TransientNotice transientNotice_;
+
+    // The three pauses, on the program's clock.
+    ClockTimer autosaveTimer_;
+    ClockTimer previewTimer_;
+    ClockTimer undoTimer_;
+    // When the waiting autosave must run however the typing goes on, in the autosave timer's clock time;
+    // set by the first edit it waits for.
+    std::chrono::milliseconds autosaveDeadline_{0};
 
     // The compact JSON of the record the last replacement put in place, which the user can get again
     // without typing; none when nothing like it exists (a draft read from the device, an opened entry).
@@ -163,8 +215,6 @@ private:
     QFuture<void> draftWrite_;
     // The last draft write failed: the draft document is behind the screen.
     bool draftUnsaved_ = false;
-    // When the waiting autosave must run however the typing goes on; set by the first edit it waits for.
-    QDeadlineTimer autosaveDeadline_;
 };
 
 // Registers a listener for the lifetime of this object.

@@ -12,41 +12,41 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 
 void AppState::scheduleSave() {
-    problemMessage.reset();
-    statusMessage = uiText(u"Saving…"_s);
+    problemMessage_.reset();
+    statusMessage_ = uiText(u"Saving…"_s);
     notify();
     // A burst of edits saves and previews once, after the last of them; a burst that goes on is saved
     // every kAutosaveMaxDelayMs all the same, so the disk never falls far behind the screen.
-    if (!autosaveTimer.isActive()) {
-        autosaveDeadline_ = QDeadlineTimer(kAutosaveMaxDelayMs, Qt::PreciseTimer);
+    const std::chrono::milliseconds now = Clock::current().now();
+    if (!autosaveTimer_.isActive()) {
+        autosaveDeadline_ = now + std::chrono::milliseconds(kAutosaveMaxDelayMs);
     }
-    autosaveTimer.start(
-        static_cast<int>(std::min<qint64>(kAutosavePauseMs, autosaveDeadline_.remainingTime())));
-    previewTimer.start();
+    autosaveTimer_.start(std::min(std::chrono::milliseconds(kAutosavePauseMs), autosaveDeadline_ - now));
+    previewTimer_.start(std::chrono::milliseconds(kPreviewPauseMs));
 }
 
 void AppState::markRestructured() {
-    ++revision;
+    ++revision_;
     scheduleSave();
 }
 
 QFuture<void> AppState::writeDraft() {
-    autosaveTimer.stop();
-    const QString text = QString::fromUtf8(compactJsonText(toJson(currentContract)));
-    draftWrite_ = store.writeDocument(u"draft"_s, text)
+    autosaveTimer_.stop();
+    const QString text = QString::fromUtf8(compactJsonText(toJson(contract_)));
+    draftWrite_ = store_.writeDocument(u"draft"_s, text)
                       .then(this,
                             [this] {
                                 draftUnsaved_ = false;
-                                saveNotice.reset();
-                                statusMessage = uiText(u"Draft saved on this device"_s);
+                                saveNotice_.reset();
+                                statusMessage_ = uiText(u"Draft saved on this device"_s);
                                 notify();
                             })
                       .onFailed(this, [this](const std::exception&) {
                           // More than the grey status line: the notice stands until a write succeeds.
                           // The caller reports the failure and notifies.
                           draftUnsaved_ = true;
-                          saveNotice = uiText(u"Your latest changes could not be saved on this device. "
-                                              u"They stay in this window, and every change tries again."_s);
+                          saveNotice_ = uiText(u"Your latest changes could not be saved on this device. "
+                                               u"They stay in this window, and every change tries again."_s);
                           throw;
                       });
     return draftWrite_;
@@ -55,7 +55,7 @@ QFuture<void> AppState::writeDraft() {
 QFuture<void> AppState::saveDraft() {
     draftWrite_ = writeDraft().onFailed(this, [this](const std::exception& error) {
         qCWarning(lcStorage) << "draft not saved:" << error.what();
-        statusMessage = uiText(u"Could not save on this device"_s);
+        statusMessage_ = uiText(u"Could not save on this device"_s);
         notify();
     });
     return draftWrite_;
@@ -63,7 +63,7 @@ QFuture<void> AppState::saveDraft() {
 
 QFuture<void> AppState::flushPendingDraft() {
     QFuture<void> pending;
-    if (autosaveTimer.isActive() || draftUnsaved_) {
+    if (autosaveTimer_.isActive() || draftUnsaved_) {
         pending = saveDraft();
     } else if (draftWrite_.isValid() && !draftWrite_.isFinished()) {
         pending = draftWrite_;
@@ -78,8 +78,8 @@ QFuture<void> AppState::flushPendingDraft() {
 }
 
 QFuture<void> AppState::keepUnsavedDraft() {
-    const QString text = QString::fromUtf8(compactJsonText(toJson(currentContract)));
-    return store.writeCopyAside(u"draft"_s, u"unsaved"_s, text)
+    const QString text = QString::fromUtf8(compactJsonText(toJson(contract_)));
+    return store_.writeCopyAside(u"draft"_s, u"unsaved"_s, text)
         .then([](const QString& file) {
             qCWarning(lcStorage) << "the draft could not be saved; the changes are kept in" << file
                                  << "in the data folder";
@@ -90,12 +90,12 @@ QFuture<void> AppState::keepUnsavedDraft() {
 }
 
 void AppState::replaceContract(ContractRecord record, std::optional<QString> savedId) {
-    currentContract = std::move(record);
-    currentSavedId = std::move(savedId);
-    ++revision;
+    contract_ = std::move(record);
+    currentSavedId_ = std::move(savedId);
+    ++revision_;
     // The link is kept in the background; a failure only costs the link at the next start.
-    QFuture<void> link =
-        currentSavedId ? store.writeDocument(u"current"_s, *currentSavedId) : store.removeCurrentDocument();
+    QFuture<void> link = currentSavedId_ ? store_.writeDocument(u"current"_s, *currentSavedId_)
+                                         : store_.removeCurrentDocument();
     link.onFailed([](const std::exception& error) {
         qCWarning(lcStorage) << "link to the saved entry not stored:" << error.what();
     });
@@ -112,34 +112,34 @@ void AppState::openSaved(const SavedContractEntry& entry) {
     // Linked: the entry is what the draft is compared with.
     draftOrigin_.reset();
     replaceContract(deepCopy(entry.data), entry.id);
-    statusMessage = message;
+    statusMessage_ = message;
 }
 
 void AppState::duplicateSaved(const SavedContractEntry& entry) {
     const QString message = uiText(u"Contract duplicated with a new number."_s);
     keepReplacedDraft(message);
-    ContractRecord copy = kind.duplicate(deepCopy(entry.data));
+    ContractRecord copy = kind_.duplicate(deepCopy(entry.data));
     draftOrigin_ = compactJsonText(toJson(copy));
     replaceContract(std::move(copy), std::nullopt);
-    statusMessage = message;
+    statusMessage_ = message;
 }
 
 void AppState::startNewContract() {
     const QString message = uiText(u"New contract ready. Business details were kept."_s);
     keepReplacedDraft(message);
-    ContractRecord next = kind.newFromCurrent(currentContract);
+    ContractRecord next = kind_.newFromCurrent(contract_);
     draftOrigin_ = compactJsonText(toJson(next));
     replaceContract(std::move(next), std::nullopt);
-    statusMessage = message;
+    statusMessage_ = message;
 }
 
 void AppState::loadSample() {
     const QString message = uiText(u"Sample contract loaded. Replace it with your own details."_s);
     keepReplacedDraft(message);
-    ContractRecord sample = kind.sample();
+    ContractRecord sample = kind_.sample();
     draftOrigin_ = compactJsonText(toJson(sample));
     replaceContract(std::move(sample), std::nullopt);
-    statusMessage = message;
+    statusMessage_ = message;
 }
 
 } // namespace covenly

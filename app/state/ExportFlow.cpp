@@ -6,6 +6,7 @@
 #include "pdf/FileNames.h"
 #include "pdf/ReviewLogPdf.h"
 #include "state/ExportScreen.h"
+#include "state/StateAccess.h"
 #include "text/UiText.h"
 
 #include <QFutureWatcher>
@@ -75,7 +76,7 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
         finish(run);
         return;
     }
-    const QString name = run->fileName(run->state.currentContract);
+    const QString name = run->fileName(run->state.contract());
     ExportScreen* screen = run->screen.get();
     const QFuture<std::optional<QString>> saved =
         startGuarded<std::optional<QString>>([&] { return screen->saveFile(bytes, name); });
@@ -102,7 +103,7 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
 QFuture<void> startExport(const std::shared_ptr<ExportRun>& run) {
     run->done->start();
     AppState& state = run->state;
-    state.exporting = true;
+    StateAccess::setExporting(state, true);
     state.notify();
 
     // Recording in the history may fail; the export goes on either way.
@@ -116,7 +117,7 @@ QFuture<void> startExport(const std::shared_ptr<ExportRun>& run) {
             } catch (...) {
                 qCWarning(lcExport) << "building the export failed:" << describe(std::current_exception());
             }
-            run->state.exporting = false;
+            StateAccess::setExporting(run->state, false);
             run->state.notify();
             if (!bytes) {
                 finish(run);
@@ -146,15 +147,15 @@ QFuture<void> AppState::exportContractPdf(ExportScreen& screen) {
 }
 
 QFuture<void> AppState::exportReviewLog(ExportScreen& screen) {
-    if (currentContract.feedback.isEmpty()) {
-        problemMessage = u"Add feedback items before exporting the review log."_s;
+    if (contract_.feedback.isEmpty()) {
+        problemMessage_ = u"Add feedback items before exporting the review log."_s;
         notify();
         return stopped();
     }
-    problemMessage.reset();
+    problemMessage_.reset();
     notify();
     auto build = [this] {
-        ContractRecord copy = deepCopy(currentContract);
+        ContractRecord copy = deepCopy(contract_);
         return fonts()
             .then(this, [copy = std::move(copy)](
                             const PdfFontSet& fontSet) { return buildReviewLogPdf(copy, fontSet); })

@@ -20,28 +20,28 @@ QString historyText(const QList<SavedContractEntry>& entries) {
 } // namespace
 
 QFuture<bool> AppState::saveToHistory(bool quiet) {
-    if (!currentSavedId) {
-        currentSavedId = newEntryId(kind);
+    if (!currentSavedId_) {
+        currentSavedId_ = newEntryId(kind_);
     }
-    const QString id = *currentSavedId;
-    SavedContractEntry entry{id, Timestamp::nowLocal(), std::nullopt, deepCopy(currentContract)};
+    const QString id = *currentSavedId_;
+    SavedContractEntry entry{id, Timestamp::nowLocal(), std::nullopt, deepCopy(contract_)};
 
     // The entry goes to the front; an older one with the same id is replaced, the oldest falls off.
     QList<SavedContractEntry> entries{std::move(entry)};
-    for (SavedContractEntry& old : savedContracts) {
-        if (entries.size() >= kind.historyLimit) {
+    for (SavedContractEntry& old : savedContracts_) {
+        if (entries.size() >= kind_.historyLimit) {
             break;
         }
         if (old.id != id) {
             entries.append(std::move(old));
         }
     }
-    savedContracts = std::move(entries);
+    savedContracts_ = std::move(entries);
 
     // Every write of the save must land for it to succeed: the history, the link and the draft.
     const auto draftStep = std::make_shared<bool>(false);
-    return store.writeDocument(u"history"_s, historyText(savedContracts))
-        .then(this, [this, id] { return store.writeDocument(u"current"_s, id); })
+    return store_.writeDocument(u"history"_s, historyText(savedContracts_))
+        .then(this, [this, id] { return store_.writeDocument(u"current"_s, id); })
         .unwrap()
         .then(this,
               [this, draftStep] {
@@ -52,7 +52,7 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
         .then(this,
               [this, quiet] {
                   if (!quiet) {
-                      statusMessage = uiText(u"Contract saved on this device."_s);
+                      statusMessage_ = uiText(u"Contract saved on this device."_s);
                   }
                   notify();
                   return true;
@@ -60,10 +60,10 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
         .onFailed(this, [this, quiet, draftStep](const std::exception& error) {
             qCWarning(lcStorage) << "history not saved:" << error.what();
             if (!quiet) {
-                statusMessage = uiText(u"Could not save on this device."_s);
+                statusMessage_ = uiText(u"Could not save on this device."_s);
             } else if (*draftStep) {
                 // A quiet save shows only what its draft write shows.
-                statusMessage = uiText(u"Could not save on this device"_s);
+                statusMessage_ = uiText(u"Could not save on this device"_s);
             }
             notify();
             return false;
@@ -72,19 +72,19 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
 
 QFuture<void> AppState::deleteSaved(const SavedContractEntry& entry) {
     const QString id = entry.id;
-    savedContracts.removeIf([&id](const SavedContractEntry& saved) { return saved.id == id; });
+    savedContracts_.removeIf([&id](const SavedContractEntry& saved) { return saved.id == id; });
 
     QFuture<void> unlinked = readyFuture();
-    if (currentSavedId == id) {
-        currentSavedId.reset();
-        unlinked = store.removeCurrentDocument();
+    if (currentSavedId_ == id) {
+        currentSavedId_.reset();
+        unlinked = store_.removeCurrentDocument();
     }
     return unlinked
-        .then(this, [this] { return store.writeDocument(u"history"_s, historyText(savedContracts)); })
+        .then(this, [this] { return store_.writeDocument(u"history"_s, historyText(savedContracts_)); })
         .unwrap()
         .then(this,
               [this] {
-                  statusMessage = uiText(u"Saved contract deleted."_s);
+                  statusMessage_ = uiText(u"Saved contract deleted."_s);
                   notify();
               })
         .onFailed(this, [this](const std::exception& error) {

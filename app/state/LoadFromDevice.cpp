@@ -77,15 +77,15 @@ QFuture<void> AppState::loadFromDevice() {
     auto historyJson = std::make_shared<Json>();
     // Asked for first: the store runs its work in order, so this is done when the reads are, and looks
     // at the draft before anything writes it.
-    QFuture<QStringList> unsavedCopies = store.copiesAsideNewerThanDocument(u"draft"_s, u"unsaved"_s);
+    QFuture<QStringList> unsavedCopies = store_.copiesAsideNewerThanDocument(u"draft"_s, u"unsaved"_s);
     QList<QFuture<DocumentRead>> reads{
-        store.inspectDocument(u"draft"_s, jsonCheck(draftJson, false, kind.readDropsContent)),
-        store.inspectDocument(u"history"_s, jsonCheck(historyJson, true,
-                                                      [kind = kind](const Json& history) {
-                                                          return historyReadingDropsContent(
-                                                              history, kind, kind.historyLimit);
-                                                      })),
-        store.inspectDocument(u"current"_s),
+        store_.inspectDocument(u"draft"_s, jsonCheck(draftJson, false, kind_.readDropsContent)),
+        store_.inspectDocument(u"history"_s, jsonCheck(historyJson, true,
+                                                       [kind = kind_](const Json& history) {
+                                                           return historyReadingDropsContent(
+                                                               history, kind, kind.historyLimit);
+                                                       })),
+        store_.inspectDocument(u"current"_s),
     };
 
     return QtFuture::whenAll(reads.begin(), reads.end())
@@ -95,25 +95,25 @@ QFuture<void> AppState::loadFromDevice() {
                   const DocumentRead historyRead = outcome(finished.at(1));
                   const DocumentRead currentRead = outcome(finished.at(2));
                   if (draftRead.state == DocumentState::Read) {
-                      currentContract = kind.read(*draftJson);
+                      contract_ = kind_.read(*draftJson);
                   }
                   if (historyRead.state == DocumentState::Read) {
-                      savedContracts = historyFromJson(*historyJson, kind, kind.historyLimit);
+                      savedContracts_ = historyFromJson(*historyJson, kind_, kind_.historyLimit);
                   }
                   if (currentRead.state == DocumentState::Read) {
-                      currentSavedId = currentRead.text;
+                      currentSavedId_ = currentRead.text;
                   }
                   if (const std::optional<QString> problem =
                           loadProblem({draftRead.state, historyRead.state, currentRead.state})) {
-                      statusMessage = *problem;
+                      statusMessage_ = *problem;
                   }
                   if (const std::optional<QString> kept = newestUnsavedCopy(unsavedCopies)) {
-                      saveNotice =
+                      saveNotice_ =
                           uiText(u"Changes that could not be saved when Covenly last closed are kept "
                                  u"in {file} in the data folder."_s,
                                  {{u"file"_s, *kept}});
                   }
-                  ++revision;
+                  ++revision_;
                   notify();
                   return refreshPreview();
               })

@@ -20,7 +20,7 @@ QFuture<void> AppState::refreshPreview() {
                   if (generation != previewGeneration_) {
                       return;
                   }
-                  previewPdf = bytes;
+                  previewPdf_ = bytes;
                   notify();
               })
         .onFailed(this, [this, generation](const std::exception& error) {
@@ -28,7 +28,7 @@ QFuture<void> AppState::refreshPreview() {
                 return;
             }
             qCWarning(lcPreviewState) << "preview not built:" << error.what();
-            previewPdf.reset();
+            previewPdf_.reset();
             notify();
         });
 }

@@ -10,10 +10,10 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 
 bool AppState::draftHoldsUnsavedWork() const {
-    const QByteArray draft = compactJsonText(toJson(currentContract));
-    if (currentSavedId) {
-        for (const SavedContractEntry& entry : savedContracts) {
-            if (entry.id == *currentSavedId) {
+    const QByteArray draft = compactJsonText(toJson(contract_));
+    if (currentSavedId_) {
+        for (const SavedContractEntry& entry : savedContracts_) {
+            if (entry.id == *currentSavedId_) {
                 return compactJsonText(toJson(entry.data)) != draft;
             }
         }
@@ -23,19 +23,19 @@ bool AppState::draftHoldsUnsavedWork() const {
 
 void AppState::keepReplacedDraft(const QString& message) {
     if (draftHoldsUnsavedWork()) {
-        replacedDraft_ = DraftSnapshot{deepCopy(currentContract), currentSavedId, draftOrigin_};
+        replacedDraft_ = DraftSnapshot{deepCopy(contract_), currentSavedId_, draftOrigin_};
     } else if (!replacedDraft_) {
         // Nothing is lost: the operation's status message is all there is to say.
         return;
     }
     // A draft without work of its own may be replaced while an earlier one can still be brought back:
     // the earlier one stays the way back, for the full time again.
-    undoTimer.start();
-    transientNotice = {transientNotice.serial + 1, message, true};
+    undoTimer_.start(std::chrono::milliseconds(kUndoReplaceMs));
+    transientNotice_ = {transientNotice_.serial + 1, message, true};
 }
 
 void AppState::endUndoOffer() {
-    undoTimer.stop();
+    undoTimer_.stop();
     if (replacedDraft_) {
         replacedDraft_.reset();
         notify();
@@ -48,28 +48,28 @@ QFuture<void> AppState::undoReplace() {
     }
     DraftSnapshot restored = std::move(*replacedDraft_);
     replacedDraft_.reset();
-    undoTimer.stop();
+    undoTimer_.stop();
 
     const QString message = uiText(u"Draft restored."_s);
     // What was typed since the replacement is not lost either: it becomes the way back in turn.
     keepReplacedDraft(message);
     if (!replacedDraft_) {
-        transientNotice = {transientNotice.serial + 1, message, false};
+        transientNotice_ = {transientNotice_.serial + 1, message, false};
     }
 
-    currentContract = std::move(restored.record);
-    currentSavedId = std::move(restored.savedId);
+    contract_ = std::move(restored.record);
+    currentSavedId_ = std::move(restored.savedId);
     draftOrigin_ = std::move(restored.origin);
-    ++revision;
-    problemMessage.reset();
-    statusMessage = message;
-    previewTimer.start();
+    ++revision_;
+    problemMessage_.reset();
+    statusMessage_ = message;
+    previewTimer_.start(std::chrono::milliseconds(kPreviewPauseMs));
     notify();
 
     // Written at once rather than after the autosave pause: the restored draft is what the user asked
     // for, and it must be on the device when the program ends right after.
-    QFuture<void> link =
-        currentSavedId ? store.writeDocument(u"current"_s, *currentSavedId) : store.removeCurrentDocument();
+    QFuture<void> link = currentSavedId_ ? store_.writeDocument(u"current"_s, *currentSavedId_)
+                                         : store_.removeCurrentDocument();
     return link
         .onFailed([](const std::exception& error) {
             qCWarning(lcStorage) << "link of the restored draft not stored:" << error.what();

@@ -2,40 +2,38 @@
 
 #include "model/Limits.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 
 namespace covenly {
 
 using namespace Qt::StringLiterals;
 
 void addSection(AppState& state, const QString& heading) {
-    QList<AgreementSection>& clauses = state.currentContract.clauses;
-    if (clauses.size() >= kMaxSections) {
+    if (state.contract().clauses.size() >= kMaxSections) {
         // Shown as built, like the other limits of the record.
-        state.problemMessage = u"Maximum 40 agreement sections."_s;
+        StateAccess::setProblem(state, u"Maximum 40 agreement sections."_s);
         state.notify();
         return;
     }
-    clauses.append(AgreementSection{heading, QString()});
-    state.markRestructured();
+    state.editStructure([&heading](ContractRecord& record) {
+        record.clauses.append(AgreementSection{heading, QString()});
+    });
 }
 
 void moveSection(AppState& state, int index, int delta) {
-    QList<AgreementSection>& clauses = state.currentContract.clauses;
+    const qsizetype count = state.contract().clauses.size();
     const qsizetype target = qsizetype(index) + delta;
-    if (index < 0 || index >= clauses.size() || target < 0 || target >= clauses.size()) {
+    if (index < 0 || index >= count || target < 0 || target >= count) {
         return;
     }
-    clauses.move(index, target);
-    state.markRestructured();
+    state.editStructure([index, target](ContractRecord& record) { record.clauses.move(index, target); });
 }
 
 void removeSection(AppState& state, int index) {
-    QList<AgreementSection>& clauses = state.currentContract.clauses;
-    if (index < 0 || index >= clauses.size()) {
+    if (index < 0 || index >= state.contract().clauses.size()) {
         return;
     }
-    clauses.removeAt(index);
-    state.markRestructured();
+    state.editStructure([index](ContractRecord& record) { record.clauses.removeAt(index); });
 }
 
 } // namespace covenly

@@ -15,7 +15,7 @@ QFuture<bool> AppState::saveVersion() {
     if (!checkBeforeExport()) {
         return readyFuture(false);
     }
-    ContractRecord& record = currentContract;
+    ContractRecord& record = contract_;
     SavedVersion version;
     version.label = nextVersionLabel(record.versions);
     version.data = versionData(record, version.label);
@@ -27,14 +27,14 @@ QFuture<bool> AppState::saveVersion() {
     }
     record.versionLabel = version.label;
     record.versionNote.clear();
-    ++revision;
+    ++revision_;
     // The new label is printed in the agreement's header and footer: preview it as after any edit.
-    previewTimer.start();
+    previewTimer_.start(std::chrono::milliseconds(kPreviewPauseMs));
 
     // The version lives in the draft whether or not the history could be written.
     const QString label = version.label;
     return saveToHistory(true).then(this, [this, label](bool) {
-        statusMessage = uiText(u"{label} saved."_s, {{u"label"_s, label}});
+        statusMessage_ = uiText(u"{label} saved."_s, {{u"label"_s, label}});
         notify();
         return true;
     });
@@ -47,11 +47,11 @@ void AppState::openVersion(const SavedVersion& chosen) {
     // The draft keeps what it is compared with: its entry, or the record it was started from.
     keepReplacedDraft(message);
     // The version's content, with the draft's own versions and logo.
-    currentContract = versionRecord(currentContract, version);
-    // currentSavedId stays: the draft keeps its link to its saved entry.
-    ++revision;
+    contract_ = versionRecord(contract_, version);
+    // currentSavedId_ stays: the draft keeps its link to its saved entry.
+    ++revision_;
     scheduleSave();
-    statusMessage = message;
+    statusMessage_ = message;
 }
 
 } // namespace covenly

@@ -7,6 +7,8 @@
 #include "shell/Application.h"
 #include "state/AppState.h"
 #include "state/SectionOperations.h"
+#include "state/StateAccess.h"
+#include "support/ManualClock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -59,8 +61,10 @@ void settleForm(EditorForm& form) {
 
 // Moving a section gives every input a new identity; the rows keep their widgets and show the new order.
 void BM_MoveSectionRebuildsForm(benchmark::State& run) {
+    // No autosave or preview build runs between the measured edits: the clock stands still.
+    covenly::testing::ManualClock clock;
     AppState state;
-    state.currentContract = fullContract();
+    StateAccess::contract(state) = fullContract();
     EditorForm form(state, true);
     form.resize(520, 720);
     form.show();
@@ -74,9 +78,6 @@ void BM_MoveSectionRebuildsForm(benchmark::State& run) {
         moveSection(state, index, +1);
         settleForm(form);
         run.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        // No autosave or preview build runs between the measured moves.
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
         index = (index + 1) % (kMaxSections - 1);
     }
 }
@@ -90,9 +91,11 @@ BENCHMARK(BM_MoveSectionRebuildsForm)
 // Adding or removing a row changes the sections card's shape, so its rows are built anew; the other
 // cards keep theirs.
 void BM_AddOrRemoveSectionRebuildsForm(benchmark::State& run) {
+    // No autosave or preview build runs between the measured edits: the clock stands still.
+    covenly::testing::ManualClock clock;
     AppState state;
-    state.currentContract = fullContract();
-    state.currentContract.clauses.removeLast();
+    StateAccess::contract(state) = fullContract();
+    StateAccess::contract(state).clauses.removeLast();
     EditorForm form(state, true);
     form.resize(520, 720);
     form.show();
@@ -106,12 +109,10 @@ void BM_AddOrRemoveSectionRebuildsForm(benchmark::State& run) {
         if (add) {
             addSection(state, u"Governing Law"_s);
         } else {
-            removeSection(state, int(state.currentContract.clauses.size()) - 1);
+            removeSection(state, int(state.contract().clauses.size()) - 1);
         }
         settleForm(form);
         run.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
         add = !add;
     }
 }
@@ -125,8 +126,10 @@ BENCHMARK(BM_AddOrRemoveSectionRebuildsForm)
 // The same move on the whole screen in its narrow layout (no preview pane, whose page renders are
 // measured on their own): the form's rebuild plus the keyboard order of every control of the screen.
 void BM_MoveSectionOnScreen(benchmark::State& run) {
+    // No autosave or preview build runs between the measured edits: the clock stands still.
+    covenly::testing::ManualClock clock;
     AppState state;
-    state.currentContract = fullContract();
+    StateAccess::contract(state) = fullContract();
     EditorScreen screen(state);
     screen.resize(979, 720);
     screen.show();
@@ -140,8 +143,6 @@ void BM_MoveSectionOnScreen(benchmark::State& run) {
         moveSection(state, index, +1);
         settleForm(*screen.form());
         run.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
         index = (index + 1) % (kMaxSections - 1);
     }
 }

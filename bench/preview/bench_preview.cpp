@@ -9,6 +9,7 @@
 #include "preview/PreviewPane.h"
 #include "preview/RenderPass.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,7 +67,7 @@ BENCHMARK(BM_SamplePassAt760x2)->Unit(benchmark::kMillisecond)->Iterations(5)->R
 // pass on the rasteriser's thread and the new images in the pane (760 wide, at the screen's pixel ratio).
 void BM_LastKeystrokeToPageImages(benchmark::State& state) {
     AppState appState(contractKind(), DocumentStore(u"bench-preview"_s), loadPdfFonts);
-    appState.currentContract = sampleContract();
+    StateAccess::contract(appState) = sampleContract();
     PreviewPane pane(appState);
     pane.resize(800, 1000);
     pane.show();
@@ -90,9 +91,9 @@ void BM_LastKeystrokeToPageImages(benchmark::State& state) {
     for (auto _ : state) {
         PdfPageList* list = pane.pageList();
         const qint64 before = list->pages().first().cacheKey();
-        appState.currentContract.agreementTitle =
-            u"Website Design Agreement, draft "_s + QString::number(++edit);
-        appState.scheduleSave();
+        appState.edit([&](ContractRecord& draft) {
+            draft.agreementTitle = u"Website Design Agreement, draft "_s + QString::number(++edit);
+        });
         QElapsedTimer sinceKeystroke;
         sinceKeystroke.start();
         if (!waitUntil([&] {

@@ -8,6 +8,7 @@
 #include "preview/PdfPageList.h"
 #include "preview/PreviewPane.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,7 +82,7 @@ bool inViewIsSharp(const PdfPageList& list) {
 
 void BM_FortySectionPreviewMemory(benchmark::State& state) {
     AppState appState(contractKind(), DocumentStore(u"bench-preview-memory"_s), loadPdfFonts);
-    appState.currentContract = fortySectionContract();
+    StateAccess::contract(appState) = fortySectionContract();
     PreviewPane pane(appState);
     pane.resize(800, 1000);
     pane.show();
@@ -108,7 +109,7 @@ void BM_FortySectionPreviewMemory(benchmark::State& state) {
         state.counters["scrolledRssMiB"] = statusMiB("VmRSS");
         // An edit there: the pages are drawn anew while the old ones are still shown.
         const qint64 lastBefore = list.pages().last().cacheKey();
-        appState.currentContract.agreementTitle = u"Website Design Agreement, revised"_s;
+        StateAccess::contract(appState).agreementTitle = u"Website Design Agreement, revised"_s;
         const QFuture<void> rebuild = appState.refreshPreview();
         if (!waitUntil([&] {
                 return rebuild.isFinished() && pane.pageList() == &list &&

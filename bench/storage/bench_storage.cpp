@@ -5,6 +5,7 @@
 #include "model/SampleContract.h"
 #include "state/AppState.h"
 #include "state/ContractKind.h"
+#include "state/StateAccess.h"
 #include "storage/DocumentKind.h"
 #include "storage/DocumentStore.h"
 #include "storage/HistoryDocument.h"
@@ -68,15 +69,15 @@ ContractRecord benchContract(const benchmark::State& state) {
 // The autosave of the working draft, through the state.
 void BM_AutosaveDraft(benchmark::State& state) {
     AppState app;
-    app.currentContract = benchContract(state);
+    StateAccess::contract(app) = benchContract(state);
     for (auto _ : state) {
         QFuture<void> saved = app.saveDraft();
-        if (!await(saved) || app.statusMessage != u"Draft saved on this device"_s) {
+        if (!await(saved) || app.statusMessage() != u"Draft saved on this device"_s) {
             state.SkipWithError("draft not saved");
             break;
         }
     }
-    state.counters["bytes"] = double(compactJsonText(toJson(app.currentContract)).size());
+    state.counters["bytes"] = double(compactJsonText(toJson(app.contract())).size());
 }
 BENCHMARK(BM_AutosaveDraft)
     ->ArgNames({"largest"})
@@ -94,9 +95,10 @@ void BM_SaveToHistory(benchmark::State& state) {
     for (int i = 0; i < state.range(1); ++i) {
         ContractRecord other = record;
         other.contractNumber = u"CTR-%1"_s.arg(i + 1, 4, 10, QChar(u'0'));
-        app.savedContracts.append({u"contract-%1"_s.arg(i + 1), Timestamp::nowLocal(), std::nullopt, other});
+        StateAccess::savedContracts(app).append(
+            {u"contract-%1"_s.arg(i + 1), Timestamp::nowLocal(), std::nullopt, other});
     }
-    app.currentContract = record;
+    StateAccess::contract(app) = record;
     for (auto _ : state) {
         QFuture<bool> saved = app.saveToHistory();
         if (!await(saved) || !saved.result()) {
@@ -104,7 +106,7 @@ void BM_SaveToHistory(benchmark::State& state) {
             break;
         }
     }
-    state.counters["entries"] = double(app.savedContracts.size());
+    state.counters["entries"] = double(app.savedContracts().size());
 }
 BENCHMARK(BM_SaveToHistory)
     ->ArgNames({"largest", "others"})

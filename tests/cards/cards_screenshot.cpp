@@ -9,6 +9,7 @@
 #include "model/SampleContract.h"
 #include "platform/FileDialogs.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "theme/Theme.h"
 
 #include <QApplication>
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     applyTheme(app);
 
     AppState state;
-    state.currentContract = sampleContract();
-    ContractRecord& record = state.currentContract;
+    ContractRecord& record = StateAccess::contract(state);
+    record = sampleContract();
     record.accentColor = u"#0f766e"_s;
     record.templateName = u"modern"_s;
     if (record.feedback.size() > 2) {
@@ -61,9 +62,9 @@ int main(int argc, char** argv) {
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
     AppState withLogo;
-    withLogo.currentContract.logo = u"iVBORw0KGgo="_s;
+    StateAccess::contract(withLogo).logo = u"iVBORw0KGgo="_s;
     if (argc > 2 && QByteArray(argv[2]) == "logo") {
-        state.currentContract.logo.clear();
+        StateAccess::contract(state).logo.clear();
         for (AppState* shown : {&state, &withLogo}) {
             auto* card = new FormCard(u"Party A (you)"_s, QString(), &page);
             card->addWidget(new LogoControl(*shown, FileDialogs::instance(), card));

@@ -6,6 +6,7 @@
 #include "model/DateText.h"
 #include "model/SampleContract.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "theme/Theme.h"
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
@@ -58,9 +59,9 @@ private Q_SLOTS:
     void init() {
         clearStoreFolder();
         state = std::make_unique<AppState>();
-        state->currentContract = sampleContract();
-        state->currentContract.feedback.clear();
-        state->currentContract.versions.clear();
+        StateAccess::contract(*state) = sampleContract();
+        StateAccess::contract(*state).feedback.clear();
+        StateAccess::contract(*state).versions.clear();
     }
     void cleanup() {
         window.reset();
@@ -90,7 +91,7 @@ private:
         return card;
     }
     template <typename T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
-    QString rev(int offset = 0) const { return QString::number(state->revision + offset); }
+    QString rev(int offset = 0) const { return QString::number(state->revision() + offset); }
     void typeInto(OutlinedTextField* field, const QString& text) {
         QVERIFY(field);
         field->editor()->setFocus();
@@ -110,32 +111,32 @@ private:
 
 void TestCards::feedbackLimitRefusesSixtyFirst() {
     for (int i = 0; i < 60; ++i) {
-        state->currentContract.feedback.append(feedbackItem(u"Area %1"_s.arg(i)));
+        StateAccess::contract(*state).feedback.append(feedbackItem(u"Area %1"_s.arg(i)));
     }
     show<FeedbackCard>();
-    const int revision = state->revision;
+    const int revision = state->revision();
     find<QPushButton>(u"addFeedback"_s)->click();
-    QCOMPARE(state->currentContract.feedback.size(), 60);
-    QCOMPARE(state->problemMessage, std::optional(u"Maximum 60 feedback items."_s));
-    QCOMPARE(state->revision, revision);
-    QVERIFY(!state->autosaveTimer.isActive());
+    QCOMPARE(state->contract().feedback.size(), 60);
+    QCOMPARE(state->problemMessage(), std::optional(u"Maximum 60 feedback items."_s));
+    QCOMPARE(state->revision(), revision);
+    QVERIFY(!state->saveScheduled());
 
     // Removing one makes room again.
     find<QAbstractButton>(u"fb-rm-"_s + rev() + u"-0"_s)->click();
-    QCOMPARE(state->currentContract.feedback.size(), 59);
-    QCOMPARE(state->currentContract.feedback.first().area, u"Area 1"_s);
-    QVERIFY(!state->problemMessage);
+    QCOMPARE(state->contract().feedback.size(), 59);
+    QCOMPARE(state->contract().feedback.first().area, u"Area 1"_s);
+    QVERIFY(!state->problemMessage());
     find<QPushButton>(u"addFeedback"_s)->click();
-    QCOMPARE(state->currentContract.feedback.size(), 60);
-    QVERIFY(!state->problemMessage);
-    QVERIFY(state->autosaveTimer.isActive());
+    QCOMPARE(state->contract().feedback.size(), 60);
+    QVERIFY(!state->problemMessage());
+    QVERIFY(state->saveScheduled());
 }
 
 void TestCards::newFeedbackShowsTodayOpenAndEmptyInputs() {
     show<FeedbackCard>();
     find<QPushButton>(u"addFeedback"_s)->click();
-    QCOMPARE(state->currentContract.feedback.size(), 1);
-    const FeedbackItem& item = state->currentContract.feedback.first();
+    QCOMPARE(state->contract().feedback.size(), 1);
+    const FeedbackItem& item = state->contract().feedback.first();
     QCOMPARE(item.date, todayText());
     QCOMPARE(item.status, u"Open"_s);
 
@@ -161,13 +162,13 @@ void TestCards::newFeedbackShowsTodayOpenAndEmptyInputs() {
 
 void TestCards::pickedDateRebuildsAndKeepsTypedText() {
     for (int i = 0; i < 4; ++i) {
-        state->currentContract.feedback.append(feedbackItem(u"Area %1"_s.arg(i)));
+        StateAccess::contract(*state).feedback.append(feedbackItem(u"Area %1"_s.arg(i)));
     }
     show<FeedbackCard>();
-    const int revision = state->revision;
+    const int revision = state->revision();
     typeInto(find<OutlinedTextField>(u"fb-t-2-"_s + rev()), u"Cap the fees"_s);
-    QCOMPARE(state->currentContract.feedback[2].text, u"Cap the fees"_s);
-    QCOMPARE(state->revision, revision); // typing never rebuilds
+    QCOMPARE(state->contract().feedback[2].text, u"Cap the fees"_s);
+    QCOMPARE(state->revision(), revision); // typing never rebuilds
 
     auto* date = find<DateField>(u"fb-d-"_s + rev() + u"-2"_s);
     QCOMPARE(date->initialDate(), QDate(2026, 1, 15));
@@ -176,8 +177,8 @@ void TestCards::pickedDateRebuildsAndKeepsTypedText() {
     date->openDialog()->calendar()->setSelectedDate(QDate(2026, 3, 5));
     date->openDialog()->accept();
 
-    QCOMPARE(state->revision, revision + 1);
-    QCOMPARE(state->currentContract.feedback[2].date, u"2026-03-05"_s);
+    QCOMPARE(state->revision(), revision + 1);
+    QCOMPARE(state->contract().feedback[2].date, u"2026-03-05"_s);
     QTRY_VERIFY(!find<OutlinedTextField>(u"fb-t-2-"_s + QString::number(revision)));
     auto* text = find<OutlinedTextField>(u"fb-t-2-"_s + rev());
     QVERIFY(text);
@@ -187,8 +188,8 @@ void TestCards::pickedDateRebuildsAndKeepsTypedText() {
 }
 
 void TestCards::emptyDateShowsDash() {
-    state->currentContract.feedback.append(feedbackItem(u"A"_s, QString()));
-    state->currentContract.feedback.append(feedbackItem(u"B"_s, u"someday"_s));
+    StateAccess::contract(*state).feedback.append(feedbackItem(u"A"_s, QString()));
+    StateAccess::contract(*state).feedback.append(feedbackItem(u"B"_s, u"someday"_s));
     show<FeedbackCard>();
     for (int row : {0, 1}) {
         auto* date = find<DateField>(u"fb-d-"_s + rev() + u"-"_s + QString::number(row));
@@ -198,29 +199,29 @@ void TestCards::emptyDateShowsDash() {
 }
 
 void TestCards::feedbackInputsStoreTheirRow() {
-    state->currentContract.feedback = {feedbackItem(u"A"_s), feedbackItem(u"B"_s)};
+    StateAccess::contract(*state).feedback = {feedbackItem(u"A"_s), feedbackItem(u"B"_s)};
     show<FeedbackCard>();
     auto* status = find<OutlinedDropDown>(u"fb-s-"_s + rev() + u"-1"_s);
     status->setFocus();
     QTest::keyClick(status, Qt::Key_Down); // "In review"
-    QCOMPARE(state->currentContract.feedback[1].status, u"In review"_s);
-    QCOMPARE(state->currentContract.feedback[0].status, u"Open"_s);
+    QCOMPARE(state->contract().feedback[1].status, u"In review"_s);
+    QCOMPARE(state->contract().feedback[0].status, u"Open"_s);
     typeInto(find<OutlinedTextField>(u"fb-r-1-"_s + rev()), u"Agreed"_s);
     typeInto(find<OutlinedTextField>(u"fb-a-0-"_s + rev()), u"!"_s);
-    QCOMPARE(state->currentContract.feedback[1].resolution, u"Agreed"_s);
-    QCOMPARE(state->currentContract.feedback[0].area, u"A!"_s);
-    QCOMPARE(state->statusMessage, u"Saving…"_s);
+    QCOMPARE(state->contract().feedback[1].resolution, u"Agreed"_s);
+    QCOMPARE(state->contract().feedback[0].area, u"A!"_s);
+    QCOMPARE(state->statusMessage(), u"Saving…"_s);
 
     find<QAbstractButton>(u"fb-rm-"_s + rev() + u"-1"_s)->click();
-    QCOMPARE(state->currentContract.feedback.size(), 1);
+    QCOMPARE(state->contract().feedback.size(), 1);
     find<QAbstractButton>(u"fb-rm-"_s + rev() + u"-0"_s)->click();
-    QVERIFY(state->currentContract.feedback.isEmpty()); // the last one goes too
+    QVERIFY(state->contract().feedback.isEmpty()); // the last one goes too
 }
 
 void TestCards::versionsNewestFirst() {
-    state->currentContract.versions = {savedVersion(u"Version 1"_s, u"First draft sent"_s, 2),
-                                       savedVersion(u"Version 2"_s, QString(), 9)};
-    state->currentContract.versionLabel = u"Version 2"_s;
+    StateAccess::contract(*state).versions = {savedVersion(u"Version 1"_s, u"First draft sent"_s, 2),
+                                              savedVersion(u"Version 2"_s, QString(), 9)};
+    StateAccess::contract(*state).versionLabel = u"Version 2"_s;
     auto* card = show<VersionsCard>();
     QCOMPARE(card->subtitleLabel()->text(), u"Now editing: Version 2"_s);
 
@@ -244,26 +245,26 @@ void TestCards::saveAndOpenVersion() {
     QCOMPARE(note->hint(), u"Payment terms updated after client call"_s);
     QCOMPARE(note->maxLength(), 300);
     typeInto(note, u"Fees agreed"_s);
-    QCOMPARE(state->currentContract.versionNote, u"Fees agreed"_s);
+    QCOMPARE(state->contract().versionNote, u"Fees agreed"_s);
 
     // An export in progress leaves saving a version alone.
-    state->exporting = true;
+    StateAccess::setExporting(*state, true);
     state->notify();
     QVERIFY(card->saveButton()->isEnabled());
-    state->exporting = false;
+    StateAccess::setExporting(*state, false);
 
     card->saveButton()->click();
-    QTRY_COMPARE(state->statusMessage, u"Version 1 saved."_s);
-    QCOMPARE(state->currentContract.versions.size(), 1);
-    QCOMPARE(state->currentContract.versions[0].note, u"Fees agreed"_s);
+    QTRY_COMPARE(state->statusMessage(), u"Version 1 saved."_s);
+    QCOMPARE(state->contract().versions.size(), 1);
+    QCOMPARE(state->contract().versions[0].note, u"Fees agreed"_s);
     QVERIFY(find<OutlinedTextField>(u"Note for the next version (optional)-"_s + rev())->text().isEmpty());
     QCOMPARE(card->subtitleLabel()->text(), u"Now editing: Version 1"_s);
     QTRY_COMPARE(card->versionRows()->findChildren<QPushButton*>(u"openVersion"_s).size(), 1);
 
-    state->currentContract.agreementTitle = u"Changed later"_s;
+    StateAccess::contract(*state).agreementTitle = u"Changed later"_s;
     card->versionRows()->findChild<QPushButton*>(u"openVersion"_s)->click();
-    QCOMPARE(state->statusMessage, u"Version 1 opened as the working draft."_s);
-    QVERIFY(state->currentContract.agreementTitle != u"Changed later"_s);
+    QCOMPARE(state->statusMessage(), u"Version 1 opened as the working draft."_s);
+    QVERIFY(state->contract().agreementTitle != u"Changed later"_s);
 }
 
 void TestCards::swatchRingFollowsTypedColour_data() {
@@ -281,7 +282,7 @@ void TestCards::swatchRingFollowsTypedColour() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(int, ringed);
-    state->currentContract.accentColor = u"#be123c"_s;
+    StateAccess::contract(*state).accentColor = u"#be123c"_s;
     auto* card = show<StyleCard>();
     QCOMPARE(card->swatches().size(), 6);
     QVERIFY(card->swatches()[3]->isChecked());
@@ -290,7 +291,7 @@ void TestCards::swatchRingFollowsTypedColour() {
     QVERIFY(hex);
     QCOMPARE(hex->hint(), u"#036efc"_s);
     replaceText(hex, typed);
-    QCOMPARE(state->currentContract.accentColor, stored);
+    QCOMPARE(state->contract().accentColor, stored);
     QVERIFY(hex->text().size() <= 7);
     for (int i = 0; i < 6; ++i) {
         AccentSwatch* swatch = card->swatches()[i];
@@ -305,10 +306,10 @@ void TestCards::swatchRingFollowsTypedColour() {
 
 void TestCards::swatchClickStoresAndRebuilds() {
     auto* card = show<StyleCard>();
-    const int revision = state->revision;
+    const int revision = state->revision();
     QTest::mouseClick(card->swatches()[2], Qt::LeftButton);
-    QCOMPARE(state->currentContract.accentColor, u"#7c3aed"_s);
-    QCOMPARE(state->revision, revision + 1);
+    QCOMPARE(state->contract().accentColor, u"#7c3aed"_s);
+    QCOMPARE(state->revision(), revision + 1);
     QTRY_COMPARE(card->swatches().size(), 6);
     QVERIFY(card->swatches()[2]->isChecked());
     QCOMPARE(find<OutlinedTextField>(u"Accent colour (hex)-"_s + rev())->text(), u"#7c3aed"_s);
@@ -318,7 +319,7 @@ void TestCards::swatchClickStoresAndRebuilds() {
 }
 
 void TestCards::templateChoiceStored() {
-    state->currentContract.templateName = u"minimal"_s;
+    StateAccess::contract(*state).templateName = u"minimal"_s;
     show<StyleCard>();
     auto* templates = find<SegmentedControl>(u"tpl-"_s + rev());
     QVERIFY(templates);
@@ -326,8 +327,8 @@ void TestCards::templateChoiceStored() {
     QCOMPARE(templates->label(0), u"Classic"_s);
     QCOMPARE(templates->currentIndex(), 2);
     QTest::mouseClick(templates, Qt::LeftButton, {}, templates->segmentRect(1).center());
-    QCOMPARE(state->currentContract.templateName, u"modern"_s);
-    QCOMPARE(state->statusMessage, u"Saving…"_s);
+    QCOMPARE(state->contract().templateName, u"modern"_s);
+    QCOMPARE(state->statusMessage(), u"Saving…"_s);
 }
 
 QTEST_MAIN(TestCards)

@@ -6,6 +6,7 @@
 #include "compare/ComparePage.h"
 #include "l10n/CatalogueText.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
 
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
     applyTheme(app, qstrcmp(argv[2], "dark") == 0);
 
     AppState state;
-    state.currentContract = editortest::draftWithVersion();
-    state.currentContract.feedback[0].status = u"Resolved"_s;
+    StateAccess::contract(state) = editortest::draftWithVersion();
+    StateAccess::contract(state).feedback[0].status = u"Resolved"_s;
     ComparePage page(state, 0);
     page.resize(760, 900);
     page.show();
@@ -66,7 +67,5 @@ int main(int argc, char** argv) {
     settle.exec();
     page.backButton()->clearFocus();
     const bool saved = page.grab().save(QString::fromLocal8Bit(argv[1]));
-    state.autosaveTimer.stop();
-    state.previewTimer.stop();
     return saved ? 0 : 1;
 }

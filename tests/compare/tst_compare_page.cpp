@@ -35,10 +35,9 @@ private Q_SLOTS:
     }
 
     void opensFromAVersionRowAndReadsTheSummary() {
+        ManualClock clock; // the state's pauses wait for the test
         AppState state;
-        state.currentContract = draftWithVersion();
-        ++state.revision;
-        state.notify();
+        state.editStructure([&](ContractRecord& draft) { draft = draftWithVersion(); });
         std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
         home->resize(900, 720);
         home->show();
@@ -107,8 +106,6 @@ private Q_SLOTS:
         QTest::keyClick(page, Qt::Key_Escape);
         QTRY_VERIFY(!stack->comparePage());
         QCOMPARE(stack->currentWidget(), editor);
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
     }
 
     void summaryInTheInterfaceLanguageWhileTheDocumentsStayEnglish() {
@@ -121,14 +118,15 @@ private Q_SLOTS:
         const auto english = qScopeGuard([] { setTextLookup({}); });
 
         AppState state;
-        state.currentContract = draftWithVersion();
-        state.currentContract.clauses.append({u"Support"_s, u"Questions are answered within a day."_s});
+        StateAccess::contract(state) = draftWithVersion();
+        StateAccess::contract(state).clauses.append(
+            {u"Support"_s, u"Questions are answered within a day."_s});
         // One of a kind and several of a kind take different phrases.
         ComparePage page(state, 0);
         QCOMPARE(page.summary()->text(),
                  u"1 Abschnitt geändert, 2 Abschnitte hinzugefügt; 1 Feld geändert"_s);
         // The changes document and the command line print the same comparison in English.
-        const ContractRecord& draft = state.currentContract;
+        const ContractRecord& draft = state.contract();
         QCOMPARE(changeSummaryEnglish(compareRecords(versionRecord(draft, draft.versions[0]), draft)),
                  u"1 section changed, 2 sections added; 1 field changed"_s);
         QCOMPARE(changeSummary(compareRecords(draft, draft), uiText), u"Keine Unterschiede."_s);

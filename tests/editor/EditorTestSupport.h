@@ -2,6 +2,8 @@
 
 #include "shell/Application.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@ inline void clearStore() {
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 }
 
+using testing::ManualClock;
 using testing::settle;
 
 // A widget of a type by its object name, among the visible ones (the replaced inputs linger, hidden,
@@ -37,11 +40,11 @@ template <typename T> T* find(QWidget* root, const QString& name) {
 }
 
 inline QString ident(const QString& field, const AppState& state) {
-    return field + QLatin1Char('-') + QString::number(state.revision);
+    return field + QLatin1Char('-') + QString::number(state.revision());
 }
 
 inline QString rowIdent(const QString& prefix, const AppState& state, int row) {
-    return prefix + QLatin1Char('-') + QString::number(state.revision) + QLatin1Char('-') +
+    return prefix + QLatin1Char('-') + QString::number(state.revision()) + QLatin1Char('-') +
            QString::number(row);
 }
 

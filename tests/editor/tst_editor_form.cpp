@@ -43,7 +43,7 @@ QList<AgreementSection> sections(int count) {
 
 QStringList headings(const AppState& state) {
     QStringList out;
-    for (const AgreementSection& s : state.currentContract.clauses) {
+    for (const AgreementSection& s : state.contract().clauses) {
         out.append(s.title);
     }
     return out;
@@ -52,17 +52,13 @@ QStringList headings(const AppState& state) {
 // A form in its own window over a real state whose store is the scratch folder.
 struct FormFixture {
     explicit FormFixture(ContractRecord record = {}) {
-        state.currentContract = std::move(record);
+        StateAccess::contract(state) = std::move(record);
         form = std::make_unique<EditorForm>(state, true);
         form->resize(520, 720);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
-    ~FormFixture() {
-        form.reset();
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
-    }
+    ~FormFixture() { form.reset(); }
     OutlinedTextField* text(const QString& field) {
         return find<OutlinedTextField>(form.get(), ident(field, state));
     }
@@ -74,6 +70,7 @@ struct FormFixture {
     }
     DateField* date(const QString& label) { return find<DateField>(form.get(), ident(label, state)); }
 
+    ManualClock clock; // the state's pauses wait for the test
     AppState state;
     std::unique_ptr<EditorForm> form;
 };
@@ -112,13 +109,13 @@ void TstEditorForm::formShowsTitleStatusDisclaimerAndCardsInOrder() {
 
     // The notice about saving shows only while the state has one, as an error, under the status line.
     QVERIFY(f.form->saveNotice()->isHidden());
-    f.state.saveNotice = u"Your latest changes could not be saved on this device."_s;
+    StateAccess::setSaveNotice(f.state, u"Your latest changes could not be saved on this device."_s);
     f.state.notify();
     QVERIFY(f.form->saveNotice()->isVisible());
     QVERIFY(f.form->saveNotice()->isError());
-    QCOMPARE(f.form->saveNotice()->text(), *f.state.saveNotice);
+    QCOMPARE(f.form->saveNotice()->text(), *f.state.saveNotice());
     QVERIFY(f.form->statusLine()->y() < f.form->saveNotice()->y());
-    f.state.saveNotice.reset();
+    StateAccess::setSaveNotice(f.state, std::nullopt);
     f.state.notify();
     QVERIFY(f.form->saveNotice()->isHidden());
 
@@ -148,25 +145,26 @@ void TstEditorForm::typingStoresEveryKeystrokeAndKeepsTheCaret() {
     QVERIFY(title);
     QLineEdit* edit = title->lineEdit();
     edit->setFocus();
-    const int revision = f.state.revision;
+    const int revision = f.state.revision();
     QString typed;
     for (QChar c : u"Retainer"_s) {
         QTest::keyClick(edit, c.toLatin1());
         typed += c;
-        QCOMPARE(f.state.currentContract.agreementTitle, typed);
+        QCOMPARE(f.state.contract().agreementTitle, typed);
         QCOMPARE(f.form->statusLine()->text(), u"Saving…"_s);
     }
     // A keystroke in the middle keeps the caret after it, in the same input.
     edit->setCursorPosition(3);
     QTest::keyClick(edit, 'X');
-    QCOMPARE(f.state.currentContract.agreementTitle, u"RetXainer"_s);
+    QCOMPARE(f.state.contract().agreementTitle, u"RetXainer"_s);
     QCOMPARE(edit->cursorPosition(), 4);
     QVERIFY(edit->hasFocus());
-    QCOMPARE(f.state.revision, revision);
+    QCOMPARE(f.state.revision(), revision);
     QVERIFY(title);
     QCOMPARE(f.text(u"Agreement title"_s), title.data());
 
     // The draft reaches the store once the typing pauses.
+    f.clock.advance(std::chrono::milliseconds(AppState::kAutosavePauseMs));
     QTRY_COMPARE_WITH_TIMEOUT(f.form->statusLine()->text(), u"Draft saved on this device"_s, 5000);
 }
 
@@ -180,21 +178,23 @@ void TstEditorForm::newRevisionRebuildsInputsAndKeepsScrollPosition() {
 
     // A new revision: every input takes the record's value under an identity of the new revision.
     const QString oldName = ident(u"a-name"_s, f.state);
-    f.state.currentContract.partyAName = u"Brindle Studio"_s;
-    f.state.currentContract.clauses[7].body = u"Replaced"_s;
-    f.state.markRestructured();
+    f.state.editStructure([&](ContractRecord& draft) {
+        draft.partyAName = u"Brindle Studio"_s;
+        draft.clauses[7].body = u"Replaced"_s;
+    });
     QVERIFY(!find<OutlinedTextField>(f.form.get(), oldName));
     QCOMPARE(f.text(u"a-name"_s)->text(), u"Brindle Studio"_s);
     QCOMPARE(f.rowText(u"cl-b"_s, 7)->text(), u"Replaced"_s);
-    QCOMPARE(f.rowText(u"cl-b"_s, 7)->objectName(), u"cl-b-%1-7"_s.arg(f.state.revision));
+    QCOMPARE(f.rowText(u"cl-b"_s, 7)->objectName(), u"cl-b-%1-7"_s.arg(f.state.revision()));
 
     // Rows removed from the middle and added at the end: every row shows its section, and the row
     // past the new end goes on the next turn of the event loop.
     QPointer<OutlinedTextField> lastHeading = f.rowText(u"cl-t"_s, 7);
-    f.state.currentContract.clauses.removeAt(1);
-    f.state.currentContract.clauses.removeAt(1);
-    f.state.currentContract.clauses.append({u"Added"_s, u"New text"_s});
-    f.state.markRestructured();
+    f.state.editStructure([&](ContractRecord& draft) {
+        draft.clauses.removeAt(1);
+        draft.clauses.removeAt(1);
+        draft.clauses.append({u"Added"_s, u"New text"_s});
+    });
     QCOMPARE(f.rowText(u"cl-t"_s, 1)->text(), u"Heading 4"_s);
     QCOMPARE(f.rowText(u"cl-t"_s, 6)->text(), u"Added"_s);
     QCOMPARE(f.rowText(u"cl-b"_s, 6)->text(), u"New text"_s);
@@ -215,8 +215,7 @@ void TstEditorForm::inputsHonourTheirLimits() {
     for (const auto& [field, limit] : limits) {
         QCOMPARE(f.text(field)->maxLength(), limit);
     }
-    f.state.currentContract.clauses = sections(1);
-    f.state.markRestructured();
+    f.state.editStructure([&](ContractRecord& draft) { draft.clauses = sections(1); });
     QCOMPARE(f.rowText(u"cl-t"_s, 0)->maxLength(), 120);
     QCOMPARE(f.rowText(u"cl-b"_s, 0)->maxLength(), 4000);
     QCOMPARE(f.rowText(u"cl-b"_s, 0)->minimumLines(), 3);
@@ -225,33 +224,33 @@ void TstEditorForm::inputsHonourTheirLimits() {
     QLineEdit* number = f.text(u"Contract number"_s)->lineEdit();
     number->selectAll();
     QTest::keyClicks(number, QString(70, u'7'));
-    QCOMPARE(f.state.currentContract.contractNumber, QString(60, u'7'));
+    QCOMPARE(f.state.contract().contractNumber, QString(60, u'7'));
 }
 
 void TstEditorForm::sectionLimitRefusesAndNextKeystrokeClearsTheNotice() {
     ContractRecord record;
     record.clauses = sections(kMaxSections);
     FormFixture f(record);
-    const int revision = f.state.revision;
+    const int revision = f.state.revision();
     auto* add = f.form->findChild<Button*>(u"addSection"_s);
     QVERIFY(add);
     NoticeBox* notice = f.form->actionArea()->problemNotice();
 
     add->click();
-    QCOMPARE(f.state.currentContract.clauses.size(), kMaxSections);
-    QCOMPARE(f.state.problemMessage.value_or(QString()), u"Maximum 40 agreement sections."_s);
+    QCOMPARE(f.state.contract().clauses.size(), kMaxSections);
+    QCOMPARE(f.state.problemMessage().value_or(QString()), u"Maximum 40 agreement sections."_s);
     QVERIFY(notice->isVisibleTo(f.form.get()));
     QCOMPARE(notice->text(), u"Maximum 40 agreement sections."_s);
 
     f.form->sectionsCard()->findChildren<Chip*>().first()->click();
-    QCOMPARE(f.state.currentContract.clauses.size(), kMaxSections);
-    QCOMPARE(f.state.revision, revision);
-    QVERIFY(!f.state.autosaveTimer.isActive());
+    QCOMPARE(f.state.contract().clauses.size(), kMaxSections);
+    QCOMPARE(f.state.revision(), revision);
+    QVERIFY(!f.state.saveScheduled());
 
     QLineEdit* title = f.text(u"Agreement title"_s)->lineEdit();
     title->setFocus();
     QTest::keyClick(title, Qt::Key_A);
-    QVERIFY(!f.state.problemMessage);
+    QVERIFY(!f.state.problemMessage());
     QVERIFY(!notice->isVisibleTo(f.form.get()));
 }
 
@@ -297,27 +296,27 @@ void TstEditorForm::movingAndRemovingSections() {
     QCOMPARE(f.rowText(u"cl-t"_s, 0)->text(), u"Heading 2"_s);
     QCOMPARE(f.rowText(u"cl-b"_s, 0)->text(), u"Text 2"_s);
     QCOMPARE(f.rowText(u"cl-t"_s, 1)->text(), u"Heading 1"_s);
-    QCOMPARE(f.state.statusMessage, u"Saving…"_s);
+    QCOMPARE(f.state.statusMessage(), u"Saving…"_s);
 
     // Down, and past either end nothing happens.
     f.rowButton(u"cl-down"_s, 1)->click();
     QCOMPARE(headings(f.state), (QStringList{u"Heading 2"_s, u"Heading 3"_s, u"Heading 1"_s}));
-    const int revision = f.state.revision;
+    const int revision = f.state.revision();
     moveSection(f.state, 2, +1);
     moveSection(f.state, 0, -1);
-    QCOMPARE(f.state.revision, revision);
+    QCOMPARE(f.state.revision(), revision);
 
     // Edits after a move land in the section shown.
     QLineEdit* heading = f.rowText(u"cl-t"_s, 1)->lineEdit();
     heading->setFocus();
     heading->end(false);
     QTest::keyClick(heading, Qt::Key_Exclam);
-    QCOMPARE(f.state.currentContract.clauses[1].title, u"Heading 3!"_s);
+    QCOMPARE(f.state.contract().clauses[1].title, u"Heading 3!"_s);
 
     // Every section can go, the last one too.
     for (int left = 3; left > 0; --left) {
         f.rowButton(u"cl-rm"_s, 0)->click();
-        QCOMPARE(f.state.currentContract.clauses.size(), left - 1);
+        QCOMPARE(f.state.contract().clauses.size(), left - 1);
     }
     QVERIFY(!f.rowText(u"cl-t"_s, 0));
 }
@@ -337,7 +336,7 @@ void TstEditorForm::chipsAddTheirHeadingsEvenTwice() {
     f.form->findChild<Button*>(u"addSection"_s)->click();
     QCOMPARE(headings(f.state), (QStringList{u"Services & Scope"_s, u"Services & Scope"_s,
                                              u"Intellectual Property"_s, QString()}));
-    QCOMPARE(f.state.currentContract.clauses[0].body, QString());
+    QCOMPARE(f.state.contract().clauses[0].body, QString());
     QCOMPARE(f.rowText(u"cl-t"_s, 2)->text(), u"Intellectual Property"_s);
 }
 
@@ -350,17 +349,17 @@ void TstEditorForm::unknownAgreementTypeShowsOtherAgreement() {
     QCOMPARE(type->label(), u"Agreement type"_s);
     QCOMPARE(type->count(), 8);
     QCOMPARE(type->currentText(), u"Other Agreement"_s);
-    QCOMPARE(f.state.currentContract.agreementType, u"Master Services Agreement"_s);
+    QCOMPARE(f.state.contract().agreementType, u"Master Services Agreement"_s);
 
     // Typing elsewhere leaves it alone; a choice stores the name.
     QLineEdit* title = f.text(u"Agreement title"_s)->lineEdit();
     title->setFocus();
     QTest::keyClick(title, Qt::Key_A);
-    QCOMPARE(f.state.currentContract.agreementType, u"Master Services Agreement"_s);
+    QCOMPARE(f.state.contract().agreementType, u"Master Services Agreement"_s);
     type->setCurrentIndex(5);
     Q_EMIT type->activated(5);
-    QCOMPARE(f.state.currentContract.agreementType, u"Retainer Agreement"_s);
-    QCOMPARE(f.state.statusMessage, u"Saving…"_s);
+    QCOMPARE(f.state.contract().agreementType, u"Retainer Agreement"_s);
+    QCOMPARE(f.state.statusMessage(), u"Saving…"_s);
 }
 
 void TstEditorForm::endDatePicksAndClears() {
@@ -379,21 +378,21 @@ void TstEditorForm::endDatePicksAndClears() {
     QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
     dialog->calendar()->setSelectedDate(QDate(2026, 3, 5));
     dialog->accept();
-    QCOMPARE(f.state.currentContract.endDate, u"2026-03-05"_s);
+    QCOMPARE(f.state.contract().endDate, u"2026-03-05"_s);
     QCOMPARE(end->displayText(), u"Mar 05, 2026"_s);
     QVERIFY(end->showsClearButton());
     QCOMPARE(end->clearButton()->toolTip(), u"Clear End date (optional)"_s);
-    QCOMPARE(f.state.statusMessage, u"Saving…"_s);
+    QCOMPARE(f.state.statusMessage(), u"Saving…"_s);
 
     end->clearButton()->click();
-    QCOMPARE(f.state.currentContract.endDate, QString());
+    QCOMPARE(f.state.contract().endDate, QString());
     QCOMPARE(end->displayText(), u"None"_s);
     QVERIFY(!end->showsClearButton());
 
     // A dismissed calendar changes nothing.
     end->openCalendar();
     end->openDialog()->reject();
-    QCOMPARE(f.state.currentContract.endDate, QString());
+    QCOMPARE(f.state.contract().endDate, QString());
 }
 
 void TstEditorForm::overflowingStoredDateRunsOnIntoNextMonth() {
@@ -404,7 +403,7 @@ void TstEditorForm::overflowingStoredDateRunsOnIntoNextMonth() {
     DateField* end = f.date(u"End date (optional)"_s);
     QCOMPARE(end->displayText(), u"Mar 02, 2026"_s);
     QCOMPARE(end->initialDate(), QDate(2026, 3, 2));
-    QCOMPARE(f.state.currentContract.endDate, u"2026-02-30"_s);
+    QCOMPARE(f.state.contract().endDate, u"2026-02-30"_s);
     QCOMPARE(f.date(u"Effective date"_s)->displayText(), u"-"_s);
 }
 
@@ -415,8 +414,7 @@ void TstEditorForm::wrappedLogoRowLeavesTheAddressWhole() {
     record.partyAAddress = u"128 Market Street\nSan Francisco, CA 94105\nUnited States"_s;
     FormFixture f(record);
     // The logo arrives after the form is built, as after a pick or the start-up load.
-    f.state.currentContract.logo = u"iVBORw0KGgo="_s;
-    f.state.scheduleSave();
+    f.state.edit([&](ContractRecord& draft) { draft.logo = u"iVBORw0KGgo="_s; });
     QWidget* logo = f.form->partyACard()->logoControl();
     auto* pick = logo->findChild<QWidget*>(u"logoPick"_s);
     auto* caption = logo->findChild<QLabel*>();

@@ -40,11 +40,7 @@ struct ScreenFixture {
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     }
-    ~ScreenFixture() {
-        screen.reset();
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
-    }
+    ~ScreenFixture() { screen.reset(); }
     AppState state;
     std::unique_ptr<EditorScreen> screen;
 };
@@ -194,12 +190,12 @@ void TstEditorScreen::moreMenuRowsRunTheirActions() {
     }
 
     menu->actions()[0]->trigger();
-    QCOMPARE(f.state.statusMessage, u"Sample contract loaded. Replace it with your own details."_s);
-    QVERIFY(!f.state.currentContract.clauses.isEmpty());
+    QCOMPARE(f.state.statusMessage(), u"Sample contract loaded. Replace it with your own details."_s);
+    QVERIFY(!f.state.contract().clauses.isEmpty());
     menu->actions()[1]->trigger();
-    QCOMPARE(f.state.statusMessage, u"New contract ready. Business details were kept."_s);
+    QCOMPARE(f.state.statusMessage(), u"New contract ready. Business details were kept."_s);
     menu->actions()[2]->trigger();
-    QTRY_COMPARE(f.state.savedContracts.size(), 1);
+    QTRY_COMPARE(f.state.savedContracts().size(), 1);
     menu->actions()[3]->trigger();
     QVERIFY(f.screen->savedContractsSheet());
     QVERIFY(f.screen->savedContractsSheet()->isOpen());
@@ -239,25 +235,23 @@ void TstEditorScreen::narrowHeaderCutsTheProductNameFirst() {
 void TstEditorScreen::keyboardShortcutsSaveAndStartNew() {
     ScreenFixture f(1280);
     f.screen->activateWindow();
-    f.state.currentContract.partyBName = u"Acme Ltd"_s;
+    StateAccess::contract(f.state).partyBName = u"Acme Ltd"_s;
     QTest::keyClick(f.screen.get(), Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(f.state.savedContracts.size(), 1);
-    QCOMPARE(f.state.savedContracts[0].data.partyBName, u"Acme Ltd"_s);
+    QTRY_COMPARE(f.state.savedContracts().size(), 1);
+    QCOMPARE(f.state.savedContracts()[0].data.partyBName, u"Acme Ltd"_s);
 
-    const QString number = f.state.currentContract.contractNumber;
+    const QString number = f.state.contract().contractNumber;
     QTest::keyClick(f.screen.get(), Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(f.state.statusMessage, u"New contract ready. Business details were kept."_s);
-    QVERIFY(f.state.currentContract.contractNumber != number);
-    QCOMPARE(f.state.currentContract.partyBName, QString());
+    QCOMPARE(f.state.statusMessage(), u"New contract ready. Business details were kept."_s);
+    QVERIFY(f.state.contract().contractNumber != number);
+    QCOMPARE(f.state.contract().partyBName, QString());
 }
 
 void TstEditorScreen::tabFollowsTheReadingOrder() {
     ScreenFixture f(1280);
-    f.state.currentContract.clauses = {{u"One"_s, u"1"_s}};
-    f.state.markRestructured();
+    f.state.editStructure([&](ContractRecord& draft) { draft.clauses = {{u"One"_s, u"1"_s}}; });
     // Twice: the second build of the rows comes after the later cards in creation order.
-    f.state.currentContract.clauses.append({u"Two"_s, u"2"_s});
-    f.state.markRestructured();
+    f.state.editStructure([&](ContractRecord& draft) { draft.clauses.append({u"Two"_s, u"2"_s}); });
     f.screen->activateWindow();
 
     auto field = [&](const QString& name) {
@@ -297,6 +291,7 @@ void TstEditorScreen::tabFollowsTheReadingOrder() {
 }
 
 void TstEditorScreen::previewButtonOpensThePreviewPage() {
+    ManualClock clock; // the state's pauses wait for the test
     AppState state;
     std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
     home->resize(900, 720);
@@ -323,11 +318,10 @@ void TstEditorScreen::previewButtonOpensThePreviewPage() {
     QCOMPARE(stack->currentWidget(), stack->editor());
     QTRY_VERIFY(editor->isWide());
     QVERIFY(editor->previewPane());
-    state.autosaveTimer.stop();
-    state.previewTimer.stop();
 }
 
 void TstEditorScreen::languageMenuSwitchesAndKeepsTheDraft() {
+    ManualClock clock; // the state's pauses wait for the test
     QTemporaryDir catalogues;
     QFile german(catalogues.filePath(u"de.json"_s));
     QVERIFY(german.open(QIODevice::WriteOnly));
@@ -368,8 +362,7 @@ void TstEditorScreen::languageMenuSwitchesAndKeepsTheDraft() {
     OutlinedTextField* title = find<OutlinedTextField>(screen, ident(u"Agreement title"_s, state));
     title->lineEdit()->setFocus();
     QTest::keyClicks(title->lineEdit(), u"Website redesign"_s);
-    state.autosaveTimer.stop();
-    state.statusMessage = u"Draft saved on this device"_s;
+    StateAccess::setStatus(state, u"Draft saved on this device"_s);
     state.notify();
 
     menu->actions()[3]->trigger(); // Deutsch
@@ -379,7 +372,7 @@ void TstEditorScreen::languageMenuSwitchesAndKeepsTheDraft() {
     QVERIFY(rebuilt);
     QCOMPARE(rebuilt->form()->agreementCard()->titleLabel()->text(), u"Vereinbarung"_s);
     QCOMPARE(rebuilt->header()->languageMenu()->toolTip(), u"Sprache"_s);
-    QCOMPARE(state.currentContract.agreementTitle, u"Website redesign"_s);
+    QCOMPARE(state.contract().agreementTitle, u"Website redesign"_s);
     QCOMPARE(find<OutlinedTextField>(rebuilt, ident(u"Agreement title"_s, state))->text(),
              u"Website redesign"_s);
     QCOMPARE(rebuilt->form()->statusLine()->text(), u"Draft saved on this device"_s);
@@ -390,8 +383,6 @@ void TstEditorScreen::languageMenuSwitchesAndKeepsTheDraft() {
 
     QVERIFY(settle(catalogue.set(u"en"_s)));
     catalogue.setCatalogueSourceForTesting({});
-    state.autosaveTimer.stop();
-    state.previewTimer.stop();
 }
 
 QTEST_MAIN(TstEditorScreen)

@@ -53,18 +53,14 @@ ContractRecord oneOfEach() {
 struct Screen {
     explicit Screen(int width = 1280) {
         state.replaceContract(oneOfEach(), std::nullopt);
-        state.autosaveTimer.stop();
         screen = std::make_unique<EditorScreen>(state);
         screen->resize(width, 800);
         screen->show();
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     }
-    ~Screen() {
-        screen.reset();
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
-    }
+    ~Screen() { screen.reset(); }
+    ManualClock clock; // the state's pauses wait for the test
     AppState state;
     std::unique_ptr<EditorScreen> screen;
 };
@@ -250,21 +246,21 @@ void TstKeyboardAccess::segmentsAndSwatchesAreRadioItems() {
 
     // Pressing a radio item is the user's choice: the record follows, and so do the checked states.
     minimal->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(s.state.currentContract.templateName, u"minimal"_s);
+    QCOMPARE(s.state.contract().templateName, u"minimal"_s);
     QVERIFY(minimal->state().checked);
     QVERIFY(!group->child(1)->state().checked);
     QCOMPARE(group->text(QAccessible::Value), u"Minimal"_s);
     // The arrow keys move the choice; the focused item is the chosen one.
     templates->setFocus();
     QTest::keyClick(templates, Qt::Key_Home);
-    QCOMPARE(s.state.currentContract.templateName, u"classic"_s);
+    QCOMPARE(s.state.contract().templateName, u"classic"_s);
     QCOMPARE(group->focusChild(), group->child(0));
     QVERIFY(group->child(0)->state().focused);
 
     QWidget* swatch = s.screen->findChild<QWidget*>(u"accentSwatches"_s)->findChildren<AccentSwatch*>()[3];
     QAccessibleInterface* item = QAccessible::queryAccessibleInterface(swatch);
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(s.state.currentContract.accentColor, u"#be123c"_s);
+    QCOMPARE(s.state.contract().accentColor, u"#be123c"_s);
     // The swatches are built anew with the record; the fourth one is now the checked one, and only it.
     auto checkedSwatches = [&] {
         QStringList names;
@@ -283,6 +279,7 @@ void TstKeyboardAccess::tabGoesOnceRoundTheWindow() {
     Screen s;
     HeaderBar* header = s.screen->header();
     // Wait for the preview's pages, which join the chain when they first show.
+    s.clock.advance(std::chrono::milliseconds(AppState::kPreviewPauseMs));
     QTRY_VERIFY_WITH_TIMEOUT(s.screen->previewPane()->pageList(), 30000);
     QTRY_VERIFY(s.screen->previewPane()->pageList()->isVisible());
 
@@ -372,7 +369,7 @@ void TstKeyboardAccess::shortcutsRunTheirActions() {
         QCOMPARE(s.screen->helpWindow(), help);
         help->close();
     } else if (expected == u"saved entry"_s) {
-        QTRY_COMPARE(s.state.savedContracts.size(), 1);
+        QTRY_COMPARE(s.state.savedContracts().size(), 1);
     } else {
         // The export starts as from its button: the save dialog is asked for the document's file.
         QVERIFY(QTest::qWaitFor([&] { return !dialogs.calls.isEmpty(); }, 30000));
@@ -380,7 +377,7 @@ void TstKeyboardAccess::shortcutsRunTheirActions() {
         dialogs.answer(std::nullopt);
         QCoreApplication::processEvents();
     }
-    QCOMPARE(s.state.currentContract.agreementTitle, u"Website rebuild"_s); // no key typed into it
+    QCOMPARE(s.state.contract().agreementTitle, u"Website rebuild"_s); // no key typed into it
 }
 
 void TstKeyboardAccess::quitKeyClosesTheWindowAndTheDraftIsWritten() {
@@ -397,7 +394,7 @@ void TstKeyboardAccess::quitKeyClosesTheWindowAndTheDraftIsWritten() {
     QVERIFY(title);
     title->editor()->setFocus();
     QTest::keyClicks(title->editor(), u"Typed just before quitting"_s);
-    QVERIFY(st.autosaveTimer.isActive()); // the autosave still waits for a pause
+    QVERIFY(st.saveScheduled()); // the autosave still waits for a pause
 
     QTest::keySequence(title->editor(), QKeySequence(u"Ctrl+Q"_s));
     QVERIFY(!root->isVisible());

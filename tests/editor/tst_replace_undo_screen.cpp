@@ -27,11 +27,7 @@ struct ScreenFixture {
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
-    ~ScreenFixture() {
-        screen.reset();
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
-    }
+    ~ScreenFixture() { screen.reset(); }
     QLineEdit* title() const {
         auto* field = find<OutlinedTextField>(screen.get(), ident(u"Agreement title"_s, state));
         return field ? field->lineEdit() : nullptr;
@@ -52,6 +48,7 @@ struct ScreenFixture {
         QTest::keyClicks(field, text);
     }
 
+    ManualClock clock; // the state's pauses wait for the test
     AppState state;
     std::unique_ptr<EditorScreen> screen;
 };
@@ -73,7 +70,7 @@ void TstReplaceUndoScreen::undoButtonOfTheMessageRestoresTheDraft() {
     QAbstractButton* newButton = f.headerButton(u"New"_s);
     QVERIFY(newButton);
     QTest::mouseClick(newButton, Qt::LeftButton);
-    QCOMPARE(f.state.currentContract.agreementTitle, QString());
+    QCOMPARE(f.state.contract().agreementTitle, QString());
 
     Snackbar* offer = Snackbar::current(f.screen.get());
     QVERIFY(offer);
@@ -82,7 +79,7 @@ void TstReplaceUndoScreen::undoButtonOfTheMessageRestoresTheDraft() {
     QCOMPARE(offer->actionButton()->text(), u"Undo"_s);
     QTest::mouseClick(offer->actionButton(), Qt::LeftButton);
 
-    QCOMPARE(f.state.currentContract.agreementTitle, u"Website redesign"_s);
+    QCOMPARE(f.state.contract().agreementTitle, u"Website redesign"_s);
     QTRY_VERIFY(f.title());
     QCOMPARE(f.title()->text(), u"Website redesign"_s);
     // The message says so, with nothing more to undo.
@@ -90,23 +87,23 @@ void TstReplaceUndoScreen::undoButtonOfTheMessageRestoresTheDraft() {
     QVERIFY(said && said != offer);
     QCOMPARE(said->text(), u"Draft restored."_s);
     QVERIFY(!said->actionButton());
-    QTRY_COMPARE(f.state.statusMessage, u"Draft saved on this device"_s);
+    QTRY_COMPARE(f.state.statusMessage(), u"Draft saved on this device"_s);
 }
 
 void TstReplaceUndoScreen::ctrlZOutsideTextFieldsUndoesTheReplace() {
     ScreenFixture f;
     f.typeTitle(u"Kept title"_s);
     QTest::keyClick(f.title(), Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(f.state.statusMessage, kNewMessage);
+    QCOMPARE(f.state.statusMessage(), kNewMessage);
     QVERIFY(Snackbar::current(f.screen.get()));
 
     // In a text field Ctrl+Z is the field's own: it takes back what was typed there.
     QTRY_VERIFY(f.title());
     f.typeTitle(u"abc"_s);
-    QCOMPARE(f.state.currentContract.agreementTitle, u"abc"_s);
+    QCOMPARE(f.state.contract().agreementTitle, u"abc"_s);
     QTest::keyClick(f.title(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.title()->text(), QString());
-    QCOMPARE(f.state.currentContract.agreementTitle, QString());
+    QCOMPARE(f.state.contract().agreementTitle, QString());
     Snackbar* offer = Snackbar::current(f.screen.get());
     QVERIFY(offer && offer->actionButton());
 
@@ -114,9 +111,9 @@ void TstReplaceUndoScreen::ctrlZOutsideTextFieldsUndoesTheReplace() {
     QAbstractButton* save = f.headerButton(u"Save"_s);
     save->setFocus();
     QTest::keyClick(save, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(f.state.currentContract.agreementTitle, u"Kept title"_s);
+    QCOMPARE(f.state.contract().agreementTitle, u"Kept title"_s);
     QCOMPARE(Snackbar::current(f.screen.get())->text(), u"Draft restored."_s);
-    QTRY_COMPARE(f.state.statusMessage, u"Draft saved on this device"_s);
+    QTRY_COMPARE(f.state.statusMessage(), u"Draft saved on this device"_s);
 }
 
 QTEST_MAIN(TstReplaceUndoScreen)

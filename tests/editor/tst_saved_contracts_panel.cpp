@@ -42,22 +42,19 @@ struct PanelFixture {
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     }
-    ~PanelFixture() {
-        screen.reset();
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
-    }
+    ~PanelFixture() { screen.reset(); }
     // Saves the draft as it is now into the history.
     void save(const QString& number, const QString& client) {
-        state.currentSavedId.reset();
-        state.currentContract.contractNumber = number;
-        state.currentContract.partyBName = client;
+        StateAccess::setSavedId(state, std::nullopt);
+        StateAccess::contract(state).contractNumber = number;
+        StateAccess::contract(state).partyBName = client;
         QVERIFY(settle(state.saveToHistory(true)));
     }
     SavedContractsPanel* open() {
         sheet = screen->openSavedContracts();
         return qobject_cast<SavedContractsPanel*>(sheet->content());
     }
+    ManualClock clock; // the state's pauses wait for the test
     AppState state;
     std::unique_ptr<EditorScreen> screen;
     QPointer<BottomSheet> sheet;
@@ -101,7 +98,7 @@ void TstSavedContractsPanel::entriesShowTitleDateAndTotal() {
     f.save(QString(), QString());
     f.save(u"CTR-0042"_s, u"Acme Ltd"_s);
     // An entry stored by another program may carry a total.
-    f.state.savedContracts[1].total = 5730;
+    StateAccess::savedContracts(f.state)[1].total = 5730;
     SavedContractsPanel* panel = f.open();
     const QList<QWidget*> cards = panel->entryCards();
     QCOMPARE(cards.size(), 2);
@@ -124,7 +121,7 @@ void TstSavedContractsPanel::deleteKeepsThePanelOpenAndShortensTheList() {
     f.save(u"CTR-0001"_s, u"First"_s);
     f.save(u"CTR-0002"_s, u"Second"_s);
     // The contract in the editor is the newest entry.
-    QCOMPARE(f.state.currentSavedId, f.state.savedContracts[0].id);
+    QCOMPARE(f.state.currentSavedId(), f.state.savedContracts()[0].id);
     SavedContractsPanel* panel = f.open();
     QCOMPARE(panel->entryCards().size(), 2);
 
@@ -133,7 +130,7 @@ void TstSavedContractsPanel::deleteKeepsThePanelOpenAndShortensTheList() {
     QVERIFY(f.sheet && f.sheet->isOpen());
     QCOMPARE(textsIn(panel->entryCards()[0]).first(), u"CTR-0001 · First"_s);
     // The contract stays in the editor; the status line behind the sheet tells what happened.
-    QCOMPARE(f.state.currentContract.contractNumber, u"CTR-0002"_s);
+    QCOMPARE(f.state.contract().contractNumber, u"CTR-0002"_s);
     QTRY_COMPARE(f.screen->form()->statusLine()->text(), u"Saved contract deleted."_s);
 
     buttonIn(panel->entryCards()[0], u"savedDelete"_s)->click();
@@ -149,16 +146,16 @@ void TstSavedContractsPanel::duplicateAndOpenCloseThePanel() {
     SavedContractsPanel* panel = f.open();
     buttonIn(panel->entryCards()[0], u"savedDuplicate"_s)->click();
     QTRY_VERIFY(!f.sheet || !f.sheet->isOpen());
-    QCOMPARE(f.state.currentContract.partyBName, u"Acme Ltd"_s);
-    QCOMPARE(f.state.currentContract.contractNumber, u"CTR-0008"_s);
-    QCOMPARE(f.state.savedContracts.size(), 1);
+    QCOMPARE(f.state.contract().partyBName, u"Acme Ltd"_s);
+    QCOMPARE(f.state.contract().contractNumber, u"CTR-0008"_s);
+    QCOMPARE(f.state.savedContracts().size(), 1);
     QTRY_COMPARE(f.screen->form()->statusLine()->text(), u"Contract duplicated with a new number."_s);
 
     panel = f.open();
     buttonIn(panel->entryCards()[0], u"savedOpen"_s)->click();
     QTRY_VERIFY(!f.sheet || !f.sheet->isOpen());
-    QCOMPARE(f.state.currentContract.contractNumber, u"CTR-0007"_s);
-    QCOMPARE(f.state.currentSavedId, f.state.savedContracts[0].id);
+    QCOMPARE(f.state.contract().contractNumber, u"CTR-0007"_s);
+    QCOMPARE(f.state.currentSavedId(), f.state.savedContracts()[0].id);
     QTRY_COMPARE(f.screen->form()->statusLine()->text(), u"Saved contract opened."_s);
 }
 

@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     EditorScreen screen(state);
     screen.resize(760, 560);
     screen.show();
-    state.currentContract.agreementTitle = u"Website redesign"_s;
-    state.scheduleSave();
+    state.edit([&](ContractRecord& draft) { draft.agreementTitle = u"Website redesign"_s; });
     state.startNewContract();
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
@@ -49,10 +48,8 @@ int main(int argc, char** argv) {
     QFuture<void> written = state.saveDraft();
     QElapsedTimer waited;
     waited.start();
-    while ((!written.isFinished() || !state.previewPdf) && waited.elapsed() < 10000) {
+    while ((!written.isFinished() || !state.previewPdf()) && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    state.previewTimer.stop();
-    state.undoTimer.stop();
     return shown && saved ? 0 : 1;
 }

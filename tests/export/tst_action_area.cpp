@@ -3,6 +3,7 @@
 #include "editor/ActionArea.h"
 #include "model/SampleContract.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "text/UiText.h"
 #include "widgets/NoticeBox.h"
 
@@ -27,7 +28,7 @@ class TestActionArea : public QObject {
     std::unique_ptr<AppState> newState() {
         auto state = std::make_unique<AppState>(
             contractKind(), DocumentStore(u"action-test-"_s + QString::number(++storeNumber)), loadPdfFonts);
-        state->currentContract = sampleContract();
+        StateAccess::contract(*state) = sampleContract();
         return state;
     }
 
@@ -58,8 +59,8 @@ private Q_SLOTS:
         QVERIFY(!area.problemNotice()->isVisible());
         QVERIFY(!area.progressBar()->isVisible());
 
-        state->problemMessage = u"Maximum 60 feedback items."_s;
-        state->exporting = true;
+        StateAccess::setProblem(*state, u"Maximum 60 feedback items."_s);
+        StateAccess::setExporting(*state, true);
         state->notify();
         QVERIFY(area.problemNotice()->isVisible());
         QCOMPARE(area.problemNotice()->text(), u"Maximum 60 feedback items."_s);
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QSignalSpy previewRequests(&area, &ActionArea::previewRequested);
 
         QTest::mouseClick(area.exportContractButton(), Qt::LeftButton);
-        QVERIFY(state->exporting);
+        QVERIFY(state->exporting());
         QVERIFY(!area.exportContractButton()->isEnabled());
         QVERIFY(!area.exportReviewLogButton()->isEnabled());
         QVERIFY(area.progressBar()->isVisible());
@@ -90,7 +91,7 @@ private Q_SLOTS:
 
         // The save dialog opens with everything enabled again.
         QVERIFY(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, 30000));
-        QVERIFY(!state->exporting);
+        QVERIFY(!state->exporting());
         QVERIFY(area.exportContractButton()->isEnabled());
         QVERIFY(area.exportReviewLogButton()->isEnabled());
         QVERIFY(!area.progressBar()->isVisible());
@@ -135,7 +136,7 @@ private Q_SLOTS:
         for (QPushButton* button : {area->exportContractButton(), area->exportReviewLogButton()}) {
             button->setFocus(Qt::MouseFocusReason);
             QTest::mouseClick(button, Qt::LeftButton);
-            QVERIFY(state->exporting);
+            QVERIFY(state->exporting());
             QVERIFY(!title->hasFocus());
             QCOMPARE(title->selectedText(), QString());
             QCOMPARE(scroll.verticalScrollBar()->value(), scrolled);

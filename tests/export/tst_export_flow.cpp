@@ -8,6 +8,7 @@
 #include "preview/WidgetExportScreen.h"
 #include "state/AppState.h"
 #include "state/ExportScreen.h"
+#include "state/StateAccess.h"
 #include "storage/FileOps.h"
 #include "text/UiText.h"
 #include "widgets/Snackbar.h"
@@ -103,7 +104,7 @@ bool finished(const QFuture<void>& future) {
 }
 
 std::optional<QString> storedHistory(AppState& state) {
-    auto read = state.store.readDocument(u"history"_s);
+    auto read = state.store().readDocument(u"history"_s);
     read.waitForFinished();
     return read.result();
 }
@@ -124,7 +125,7 @@ class TestExportFlow : public QObject {
         auto made = std::make_unique<AppState>(
             contractKind(), DocumentStore(u"export-test-"_s + QString::number(++storeNumber)),
             std::move(fonts));
-        made->currentContract = sampleContract();
+        StateAccess::contract(*made) = sampleContract();
         return made;
     }
 
@@ -146,35 +147,35 @@ private Q_SLOTS:
     }
 
     void refusedByValidation() {
-        state->currentContract.partyBName = u"  "_s;
-        const std::optional<QString> problem = validateContract(state->currentContract);
+        StateAccess::contract(*state).partyBName = u"  "_s;
+        const std::optional<QString> problem = validateContract(state->contract());
         QVERIFY(problem);
         WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
         QVERIFY(finished(state->exportContractPdf(screen)));
-        QCOMPARE(state->problemMessage, problem);
-        QVERIFY(!state->exporting);
-        QVERIFY(state->savedContracts.isEmpty());
+        QCOMPARE(state->problemMessage(), problem);
+        QVERIFY(!state->exporting());
+        QVERIFY(state->savedContracts().isEmpty());
         QCOMPARE(storedHistory(*state), std::nullopt);
         QVERIFY(fake.calls.isEmpty());
     }
 
     void reviewLogNeedsFeedbackOnly() {
         // An agreement that would fail its checks: the review log does not run them.
-        state->currentContract.contractNumber.clear();
-        state->currentContract.feedback.clear();
+        StateAccess::contract(*state).contractNumber.clear();
+        StateAccess::contract(*state).feedback.clear();
         WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
         QVERIFY(finished(state->exportReviewLog(screen)));
-        QCOMPARE(state->problemMessage,
+        QCOMPARE(state->problemMessage(),
                  std::optional(u"Add feedback items before exporting the review log."_s));
-        QVERIFY(state->savedContracts.isEmpty());
+        QVERIFY(state->savedContracts().isEmpty());
         QVERIFY(fake.calls.isEmpty());
 
-        state->currentContract.feedback.append(
+        StateAccess::contract(*state).feedback.append(
             FeedbackItem{u"2026-01-05"_s, u"Fees"_s, u"Lower the deposit"_s, u"Open"_s, QString()});
         QVERIFY(finished(state->exportReviewLog(screen)));
-        QCOMPARE(state->problemMessage, std::nullopt);
+        QCOMPARE(state->problemMessage(), std::nullopt);
         QCOMPARE(fake.calls.size(), 1);
-        QCOMPARE(fake.calls[0].options.fileName, std::optional(reviewLogFileName(state->currentContract)));
+        QCOMPARE(fake.calls[0].options.fileName, std::optional(reviewLogFileName(state->contract())));
     }
 
     void cancelKeepsTheHistoryEntryAndSaysNothing() {
@@ -182,19 +183,19 @@ private Q_SLOTS:
         fake.holdAnswer = true;
         WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
         const QFuture<void> done = state->exportContractPdf(screen);
-        QVERIFY(state->exporting);
+        QVERIFY(state->exporting());
         QVERIFY(QTest::qWaitFor([&] { return !fake.calls.isEmpty(); }, 30000));
-        exportingAtDialog = state->exporting;
+        exportingAtDialog = state->exporting();
         fake.answer(std::nullopt);
         QVERIFY(finished(done));
         QVERIFY(!exportingAtDialog);
         QCOMPARE(fake.calls[0].options.fileName, std::optional(u"CTR-2026-018.pdf"_s));
-        QCOMPARE(state->savedContracts.size(), 1);
-        QCOMPARE(state->savedContracts[0].data.contractNumber, u"CTR-2026-018"_s);
+        QCOMPARE(state->savedContracts().size(), 1);
+        QCOMPARE(state->savedContracts()[0].data.contractNumber, u"CTR-2026-018"_s);
         QVERIFY(storedHistory(*state).has_value());
         QCOMPARE(Snackbar::current(host.get()), nullptr);
         // The quiet save leaves only what the draft save itself reports.
-        QVERIFY(state->statusMessage != u"Contract saved on this device."_s);
+        QVERIFY(state->statusMessage() != u"Contract saved on this device."_s);
     }
 
     void savedFileHoldsTheExactBytes_data() {
@@ -218,8 +219,8 @@ private Q_SLOTS:
         const QString text = pdfText(path);
         QVERIFY2(text.contains(reviewLog ? u"Fees & Payment"_s : u"Website Design"_s),
                  qPrintable(text.left(300)));
-        QVERIFY(!state->exporting);
-        QCOMPARE(state->problemMessage, std::nullopt);
+        QVERIFY(!state->exporting());
+        QCOMPARE(state->problemMessage(), std::nullopt);
     }
 
     void screenGoneBeforeTheDialog() {
@@ -231,8 +232,8 @@ private Q_SLOTS:
         delete screenHost;
         QVERIFY(finished(done));
         QVERIFY(fake.calls.isEmpty());
-        QVERIFY(!state->exporting);
-        QCOMPARE(state->savedContracts.size(), 1);
+        QVERIFY(!state->exporting());
+        QCOMPARE(state->savedContracts().size(), 1);
 
         // Hidden counts as gone for a pane.
         WidgetExportScreen hidden(*host, WidgetExportScreen::ShownWhile::Visible);
@@ -251,12 +252,12 @@ private Q_SLOTS:
         });
         WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
         QVERIFY(finished(state->exportContractPdf(screen)));
-        QVERIFY(!state->exporting);
+        QVERIFY(!state->exporting());
         QVERIFY(fake.calls.isEmpty());
-        QCOMPARE(state->problemMessage, std::nullopt);
+        QCOMPARE(state->problemMessage(), std::nullopt);
         QCOMPARE(Snackbar::current(host.get()), nullptr);
         // The history entry was made before the build.
-        QCOMPARE(state->savedContracts.size(), 1);
+        QCOMPARE(state->savedContracts().size(), 1);
     }
 
     // A file the user chose and did not get is said at the bottom of the window, never confirmed.
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(screen.message, kNotSaved);
         QVERIFY(Snackbar::current(host.get()));
         QCOMPARE(Snackbar::current(host.get())->text(), kNotSaved);
-        QVERIFY(!state->exporting);
+        QVERIFY(!state->exporting());
     }
 
     // A device that fails under the export leaves the folder as it was, and the export ends as any failed
@@ -314,8 +315,8 @@ private Q_SLOTS:
         QCOMPARE(screen.message, kNotSaved);
         QVERIFY(Snackbar::current(host.get()));
         QCOMPARE(Snackbar::current(host.get())->text(), kNotSaved);
-        QVERIFY(!state->exporting);
-        QCOMPARE(state->savedContracts.size(), 1);
+        QVERIFY(!state->exporting());
+        QCOMPARE(state->savedContracts().size(), 1);
     }
 
     // Modes, links and targets that are not files, as the user's own tools would treat them.

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     AppState state(contractKind(), DocumentStore(u"covenly"_s), noFonts);
-    const ContractRecord before = state.currentContract;
+    const ContractRecord before = state.contract();
     settle(state.loadFromDevice());
 
     const QString skipped = uiText(u"A saved draft could not be read and was skipped."_s);
@@ -95,36 +95,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const bool usable = parsed && (kDocument == u"draft"_s ? parsed->is_object() : parsed->is_array());
 
-    FUZZ_CHECK(state.revision == 1, QString::number(state.revision));
-    FUZZ_CHECK(state.savedContracts.size() <= state.kind.historyLimit,
-               QString::number(state.savedContracts.size()));
-    FUZZ_CHECK(!state.currentSavedId, *state.currentSavedId);
+    FUZZ_CHECK(state.revision() == 1, QString::number(state.revision()));
+    FUZZ_CHECK(state.savedContracts().size() <= state.kind().historyLimit,
+               QString::number(state.savedContracts().size()));
+    FUZZ_CHECK(!state.currentSavedId(), *state.currentSavedId());
     if (usable) {
-        FUZZ_CHECK(state.statusMessage.isEmpty(), state.statusMessage);
+        FUZZ_CHECK(state.statusMessage().isEmpty(), state.statusMessage());
         if (kDocument == u"draft"_s) {
-            FUZZ_CHECK(withoutSavedTimes(state.currentContract) == withoutSavedTimes(fromJson(*parsed)),
+            FUZZ_CHECK(withoutSavedTimes(state.contract()) == withoutSavedTimes(fromJson(*parsed)),
                        u"draft differs from its reading"_s);
         } else {
-            FUZZ_CHECK(state.savedContracts.size() ==
-                           historyFromJson(*parsed, state.kind, state.kind.historyLimit).size(),
-                       QString::number(state.savedContracts.size()));
-            FUZZ_CHECK(state.currentContract == before, u"history load changed the draft"_s);
+            FUZZ_CHECK(state.savedContracts().size() ==
+                           historyFromJson(*parsed, state.kind(), state.kind().historyLimit).size(),
+                       QString::number(state.savedContracts().size()));
+            FUZZ_CHECK(state.contract() == before, u"history load changed the draft"_s);
         }
     } else {
-        FUZZ_CHECK(state.statusMessage == skipped, state.statusMessage);
-        FUZZ_CHECK(state.currentContract == before, u"an unreadable document changed the draft"_s);
-        FUZZ_CHECK(state.savedContracts.isEmpty(), QString::number(state.savedContracts.size()));
+        FUZZ_CHECK(state.statusMessage() == skipped, state.statusMessage());
+        FUZZ_CHECK(state.contract() == before, u"an unreadable document changed the draft"_s);
+        FUZZ_CHECK(state.savedContracts().isEmpty(), QString::number(state.savedContracts().size()));
     }
     FUZZ_CHECK(readFile(path) == bytes, u"reading changed the stored file"_s);
 
     // The next save of this document: never over bytes that could not be read.
     if (kDocument == u"draft"_s) {
         settle(state.saveDraft());
-        FUZZ_CHECK(state.statusMessage == uiText(u"Draft saved on this device"_s), state.statusMessage);
+        FUZZ_CHECK(state.statusMessage() == uiText(u"Draft saved on this device"_s), state.statusMessage());
     } else {
         QFuture<bool> saved = state.saveToHistory();
         settle(saved);
-        FUZZ_CHECK(saved.result(), state.statusMessage);
+        FUZZ_CHECK(saved.result(), state.statusMessage());
     }
     if (!usable) {
         bool kept = false;

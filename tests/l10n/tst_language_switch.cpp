@@ -9,6 +9,7 @@
 #include "shell/AppRoot.h"
 #include "shell/Application.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "theme/PhraseBreaks.h"
 #include "theme/TextDirection.h"
 #include "widgets/ClampedText.h"
@@ -27,6 +28,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
+using covenly::testing::ManualClock;
 using namespace covenly::test;
 
 namespace {
@@ -129,6 +131,7 @@ private Q_SLOTS:
     }
 
     void menuSwitchesEveryTextAndKeepsTheWork() {
+        ManualClock clock; // the state's pauses wait for the test
         const QStringList sourceKeys = scanUiTextKeys(QStringLiteral(COVENLY_SOURCE_DIR "/app")) +
                                        QStringList{u"Now editing: Working draft"_s};
         const QSet<QString> keys(sourceKeys.cbegin(), sourceKeys.cend());
@@ -140,16 +143,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&root));
 
         // Work in progress: a draft in the history, a title typed since, a status shown.
-        state.currentContract.agreementTitle = u"Website redesign"_s;
+        StateAccess::contract(state).agreementTitle = u"Website redesign"_s;
         QVERIFY(QTest::qWaitFor([f = state.saveToHistory(true)] { return f.isFinished(); }, 20000));
-        QCOMPARE(state.savedContracts.size(), 1);
-        const QString savedId = state.savedContracts.first().id;
-        state.currentContract.agreementTitle = u"Website redesign, phase 2"_s;
-        state.statusMessage = u"Contract saved on this device."_s;
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
+        QCOMPARE(state.savedContracts().size(), 1);
+        const QString savedId = state.savedContracts().first().id;
+        StateAccess::contract(state).agreementTitle = u"Website redesign, phase 2"_s;
+        StateAccess::setStatus(state, u"Contract saved on this device."_s);
         state.notify();
-        QTRY_COMPARE(root.home()->findChild<StatusLine*>()->text(), state.statusMessage);
+        QTRY_COMPARE(root.home()->findChild<StatusLine*>()->text(), state.statusMessage());
         const QStringList english = shownTexts(root.home());
         const auto englishKeysShown = std::count_if(english.cbegin(), english.cend(),
                                                     [&](const QString& text) { return keys.contains(text); });
@@ -161,7 +162,7 @@ private Q_SLOTS:
             QVERIFY(!catalogue.isEmpty());
             // The status line keeps the message as it was made, in the language of that moment.
             QStringList shown = shownTexts(root.home());
-            shown.removeAll(state.statusMessage);
+            shown.removeAll(state.statusMessage());
             QVERIFY2(
                 untranslated(shown, keys, catalogue).isEmpty(),
                 qPrintable(code + u" still shows: "_s + untranslated(shown, keys, catalogue).join(u" | "_s)));
@@ -170,16 +171,15 @@ private Q_SLOTS:
             QCOMPARE(QApplication::layoutDirection(), code == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
 
             // The work is untouched, and the rebuilt screen shows it.
-            QCOMPARE(state.currentContract.agreementTitle, u"Website redesign, phase 2"_s);
-            QCOMPARE(state.savedContracts.size(), 1);
-            QCOMPARE(state.savedContracts.first().id, savedId);
-            QCOMPARE(state.currentSavedId, std::optional<QString>(savedId));
-            QCOMPARE(state.statusMessage, u"Contract saved on this device."_s);
-            QCOMPARE(root.home()->findChild<StatusLine*>()->text(), state.statusMessage);
+            QCOMPARE(state.contract().agreementTitle, u"Website redesign, phase 2"_s);
+            QCOMPARE(state.savedContracts().size(), 1);
+            QCOMPARE(state.savedContracts().first().id, savedId);
+            QCOMPARE(state.currentSavedId(), std::optional<QString>(savedId));
+            QCOMPARE(state.statusMessage(), u"Contract saved on this device."_s);
+            QCOMPARE(root.home()->findChild<StatusLine*>()->text(), state.statusMessage());
             const QList<OutlinedTextField*> fields = root.home()->findChildren<OutlinedTextField*>();
             QVERIFY(std::any_of(fields.cbegin(), fields.cend(), [&](OutlinedTextField* field) {
-                return field->isVisibleTo(root.home()) &&
-                       field->text() == state.currentContract.agreementTitle;
+                return field->isVisibleTo(root.home()) && field->text() == state.contract().agreementTitle;
             }));
         }
 
@@ -188,8 +188,6 @@ private Q_SLOTS:
         const QStringList shown = shownTexts(root.home());
         QVERIFY(shown.contains(u"Client feedback"_s));
         QVERIFY(shown.contains(u"Now editing: Working draft"_s));
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "theme/Theme.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/Snackbar.h"
@@ -400,11 +401,11 @@ void TestLogo::pickStoresReplacesAndRemoves() {
     QCOMPARE(dialogs.calls[0].options.allowedExtensions,
              QStringList({u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s}));
 
-    const auto stored = decodeStored(state->currentContract.logo);
+    const auto stored = decodeStored(state->contract().logo);
     QVERIFY(stored);
     QCOMPARE(stored->format, "png"_ba);
     QCOMPARE(stored->image.size(), QSize(120, 60));
-    QCOMPARE(state->statusMessage, u"Saving…"_s);
+    QCOMPARE(state->statusMessage(), u"Saving…"_s);
     QCOMPARE(control->pickButton()->text(), u"Replace logo"_s);
     QVERIFY(!control->removeButton()->isHidden());
     QVERIFY(!Snackbar::current(window.get()));
@@ -416,7 +417,7 @@ void TestLogo::pickStoresReplacesAndRemoves() {
     QCOMPARE(control->heightForWidth(300), control->caption()->geometry().bottom() + 1);
 
     QTest::mouseClick(control->removeButton(), Qt::LeftButton);
-    QVERIFY(state->currentContract.logo.isEmpty());
+    QVERIFY(state->contract().logo.isEmpty());
     QCOMPARE(control->pickButton()->text(), u"Add logo"_s);
     QVERIFY(control->removeButton()->isHidden());
 }
@@ -435,7 +436,7 @@ void TestLogo::refusedFilesShowMessage() {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    state->currentContract.logo = u"iVBORw0KGgo="_s;
+    StateAccess::contract(*state).logo = u"iVBORw0KGgo="_s;
     FakeFileDialogs dialogs;
     dialogs.chosenPath = writeFile(name, bytes);
     LogoControl* control = showControl(dialogs);
@@ -443,7 +444,7 @@ void TestLogo::refusedFilesShowMessage() {
     control->pickButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
 
-    QCOMPARE(state->currentContract.logo, u"iVBORw0KGgo="_s);
+    QCOMPARE(state->contract().logo, u"iVBORw0KGgo="_s);
     Snackbar* shown = Snackbar::current(window.get());
     QVERIFY(shown);
     QCOMPARE(shown->text(), message);
@@ -494,14 +495,14 @@ void TestLogo::droppedFileGoesThroughTheChecks() {
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
 
     QCOMPARE(field->text(), QString()); // nothing typed into the field
-    QVERIFY(state->currentContract.partyAName.isEmpty());
+    QVERIFY(state->contract().partyAName.isEmpty());
     if (message.isEmpty()) {
-        const auto stored = decodeStored(state->currentContract.logo);
+        const auto stored = decodeStored(state->contract().logo);
         QVERIFY(stored);
         QCOMPARE(stored->image.size(), QSize(120, 60));
         QVERIFY(!Snackbar::current(window.get()));
     } else {
-        QVERIFY(state->currentContract.logo.isEmpty());
+        QVERIFY(state->contract().logo.isEmpty());
         QVERIFY(Snackbar::current(window.get()));
         QCOMPARE(Snackbar::current(window.get())->text(), message);
     }
@@ -513,8 +514,8 @@ void TestLogo::cancelledPickChangesNothing() {
     QSignalSpy finished(control, &LogoControl::pickingFinished);
     control->pickButton()->click();
     QTRY_COMPARE(finished.count(), 1);
-    QVERIFY(state->currentContract.logo.isEmpty());
-    QVERIFY(state->statusMessage.isEmpty());
+    QVERIFY(state->contract().logo.isEmpty());
+    QVERIFY(state->statusMessage().isEmpty());
     QVERIFY(!Snackbar::current(window.get()));
 }
 
@@ -532,7 +533,7 @@ void TestLogo::closedControlShowsNoMessage() {
     QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
     QCoreApplication::processEvents();
     QVERIFY(!Snackbar::current(window.get()));
-    QVERIFY(state->currentContract.logo.isEmpty());
+    QVERIFY(state->contract().logo.isEmpty());
 }
 
 void TestLogo::storedLogoPrintsInAgreementHeader() {
@@ -543,7 +544,7 @@ void TestLogo::storedLogoPrintsInAgreementHeader() {
 
     QFuture<PdfFontSet> fonts = loadPdfFonts();
     QVERIFY(settle(fonts));
-    ContractRecord record = state->currentContract;
+    ContractRecord record = state->contract();
     auto redPixelsInHeader = [&](const ContractRecord& r) {
         QFuture<QByteArray> pdf = buildContractPdf(r, fonts.result());
         if (!settle(pdf)) {
@@ -584,12 +585,12 @@ void TestLogo::storedLogoOverPixelLimitLeftOut() {
     QFETCH(int, images);
     // A stored logo never went through the picker's checks: the PDF build checks the header itself and
     // leaves out what it may not decode, as it does a logo that is no image.
-    state->currentContract = sampleContract();
-    state->currentContract.logo = QString::fromLatin1(file.toBase64());
+    StateAccess::contract(*state) = sampleContract();
+    StateAccess::contract(*state).logo = QString::fromLatin1(file.toBase64());
     QFuture<QByteArray> pdf = state->buildDraftPdf();
     QVERIFY(settle(pdf));
     QCOMPARE(pdfImages(pdf.result()).size(), images);
-    QVERIFY(pdfText(pdf.result(), 1).contains(state->currentContract.partyAName));
+    QVERIFY(pdfText(pdf.result(), 1).contains(state->contract().partyAName));
 }
 
 QTEST_MAIN(TestLogo)

@@ -2,6 +2,7 @@
 
 #include "pdf/PdfError.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "theme/Theme.h"
 
 #include <QPromise>
@@ -52,7 +53,7 @@ private Q_SLOTS:
 
     void draftPdfEmbedsPublicSansBesideTheInterfaceFonts() {
         AppState state(contractKind(), DocumentStore(u"covenly"_s), CountingLoader{});
-        state.currentContract.partyAName = u"Northstar Studio"_s;
+        StateAccess::contract(state).partyAName = u"Northstar Studio"_s;
         QFuture<QByteArray> pdf = state.buildDraftPdf();
         QTRY_VERIFY_WITH_TIMEOUT(pdf.isFinished(), 20000);
         const QStringList fonts = pdfFontNames(pdf.result());
@@ -69,12 +70,12 @@ private Q_SLOTS:
         QFuture<PdfFontSet> first = state.fonts();
         QTRY_VERIFY(first.isFinished());
         QVERIFY(failed(first));
-        QVERIFY(!state.pdfFonts);
+        QVERIFY(!state.cachedFonts());
 
         QFuture<PdfFontSet> second = state.fonts();
         QTRY_VERIFY(second.isFinished());
         QVERIFY(!second.result().regular.isEmpty());
-        QTRY_VERIFY(state.pdfFonts.has_value());
+        QTRY_VERIFY(state.cachedFonts().has_value());
         QFuture<PdfFontSet> third = state.fonts();
         QTRY_VERIFY(third.isFinished());
         QCOMPARE(*loader.calls, 2);
@@ -82,9 +83,9 @@ private Q_SLOTS:
 
     void draftPdfIsBuiltFromACopyTakenAtTheCall() {
         AppState state(contractKind(), DocumentStore(u"covenly"_s), CountingLoader{});
-        state.currentContract.partyAName = u"Northstar Studio"_s;
+        StateAccess::contract(state).partyAName = u"Northstar Studio"_s;
         QFuture<QByteArray> pdf = state.buildDraftPdf();
-        state.currentContract.partyAName = u"Changed Later"_s;
+        StateAccess::contract(state).partyAName = u"Changed Later"_s;
         QTRY_VERIFY_WITH_TIMEOUT(pdf.isFinished(), 20000);
         const QString text = pdfText(pdf.result());
         QVERIFY(text.contains(u"Northstar Studio"_s));
@@ -94,7 +95,7 @@ private Q_SLOTS:
     void authorKeepsLeadingFeffAndMendsLoneSurrogates() {
         // The draft is copied through its JSON form before the build: neither step may drop a character.
         AppState state(contractKind(), DocumentStore(u"covenly"_s), CountingLoader{});
-        state.currentContract.partyAName = u"\ufeffNorthstar "_s + QChar(0xDC00) + u" Studio"_s;
+        StateAccess::contract(state).partyAName = u"\ufeffNorthstar "_s + QChar(0xDC00) + u" Studio"_s;
         QFuture<QByteArray> pdf = state.buildDraftPdf();
         QTRY_VERIFY_WITH_TIMEOUT(pdf.isFinished(), 20000);
         QCOMPARE(pdfInfo(pdf.result()).value(u"Author"_s), u"\ufeffNorthstar \ufffd Studio"_s);

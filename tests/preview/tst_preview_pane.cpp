@@ -1,4 +1,5 @@
 #include "PreviewPdfs.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include "editor/PreviewPage.h"
@@ -7,12 +8,12 @@
 #include "preview/PreviewPane.h"
 #include "preview/RenderPass.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "widgets/NoticeBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +25,8 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using covenly::testing::ManualClock;
 
 namespace covenly {
 namespace {
@@ -251,9 +254,9 @@ private Q_SLOTS:
         QVERIFY(pane.exportButton()->isEnabled());
         QVERIFY(!pane.problemNotice()->isVisible());
 
-        state->previewPdf = testpdfs::samplePdf();
-        state->problemMessage = u"Add Party B / client name."_s;
-        state->exporting = true;
+        StateAccess::setPreviewPdf(*state, testpdfs::samplePdf());
+        StateAccess::setProblem(*state, u"Add Party B / client name."_s);
+        StateAccess::setExporting(*state, true);
         state->notify();
         QVERIFY(pane.pageList());
         QSignalSpy replaced(pane.pageList(), &PdfPageList::pagesReplaced);
@@ -267,9 +270,9 @@ private Q_SLOTS:
         QCOMPARE(pane.problemNotice()->text(), u"Add Party B / client name."_s);
 
         // A failed build: the pages go and the pane waits for the next one.
-        state->previewPdf.reset();
-        state->problemMessage.reset();
-        state->exporting = false;
+        StateAccess::setPreviewPdf(*state, std::nullopt);
+        StateAccess::setProblem(*state, std::nullopt);
+        StateAccess::setExporting(*state, false);
         state->notify();
         QCOMPARE(pane.pageList(), nullptr);
         QVERIFY(pane.preparingLabel()->isVisible());
@@ -278,8 +281,9 @@ private Q_SLOTS:
     }
 
     void twoEditsGiveOneBuild() {
+        ManualClock clock;
         auto state = newState();
-        state->currentContract = sampleContract();
+        StateAccess::contract(*state) = sampleContract();
         PreviewPane pane(*state);
         pane.resize(700, 900);
         pane.show();
@@ -289,35 +293,35 @@ private Q_SLOTS:
         const int generation = pane.pageList()->renderGeneration();
 
         int builds = 0;
-        QByteArray shown = *state->previewPdf;
-        QElapsedTimer sinceLastEdit;
+        QByteArray shown = *state->previewPdf();
+        std::chrono::milliseconds lastEdit{0};
         qint64 buildAfter = -1;
         AppStateListener counter(*state, [&] {
-            if (state->previewPdf && !state->previewPdf->isSharedWith(shown)) {
-                shown = *state->previewPdf;
+            if (state->previewPdf() && !state->previewPdf()->isSharedWith(shown)) {
+                shown = *state->previewPdf();
                 ++builds;
-                buildAfter = sinceLastEdit.elapsed();
+                buildAfter = (clock.now() - lastEdit).count();
             }
         });
         QSignalSpy ended(pane.pageList(), &PdfPageList::renderPassEnded);
-        state->currentContract.agreementTitle = u"First edit"_s;
-        state->scheduleSave();
-        // The second edit comes once the first one's pause is well under way. The timers only fire from
-        // the event loop, so nothing can fire between the check and the edit.
-        QTRY_VERIFY(!state->previewTimer.isActive() || state->previewTimer.remainingTime() < 350);
-        QVERIFY2(state->previewTimer.isActive(), "the first edit's pause ended before the second edit");
-        const int leftOfFirstPause = state->previewTimer.remainingTime();
-        state->currentContract.agreementTitle = u"Second edit"_s;
-        state->scheduleSave();
-        sinceLastEdit.start();
+        state->edit([&](ContractRecord& draft) { draft.agreementTitle = u"First edit"_s; });
+        // The second edit comes once the first one's pause is well under way.
+        clock.advance(100ms);
+        QVERIFY(!state->previewScheduled() || state->previewDueIn() < 350ms);
+        QVERIFY2(state->previewScheduled(), "the first edit's pause ended before the second edit");
+        const std::chrono::milliseconds leftOfFirstPause = state->previewDueIn();
+        state->edit([&](ContractRecord& draft) { draft.agreementTitle = u"Second edit"_s; });
+        lastEdit = clock.now();
         // The second edit starts the pause again.
-        QVERIFY(state->previewTimer.remainingTime() > leftOfFirstPause);
+        QVERIFY(state->previewDueIn() > leftOfFirstPause);
+        clock.advance(399ms);
+        QCOMPARE(builds, 0);
+        clock.advance(1ms);
         QVERIFY(QTest::qWaitFor([&] { return builds > 0; }, 30000));
         // Settled: no pause is pending, so no further build can start.
-        QTRY_VERIFY(!state->previewTimer.isActive() && !state->autosaveTimer.isActive());
+        QVERIFY(!state->previewScheduled() && !state->saveScheduled());
         QCOMPARE(builds, 1);
-        // The build follows the pause after the second edit, not the first edit's (the timer is a coarse
-        // one and may fire up to 5 % early).
+        // The build follows the pause after the second edit, not the first edit's.
         QVERIFY2(buildAfter >= 380, qPrintable(QString::number(buildAfter)));
         QVERIFY(
             QTest::qWaitFor([&] { return pane.pageList()->renderGeneration() == generation + 1; }, 30000));
@@ -361,8 +365,8 @@ private Q_SLOTS:
         registerInterfaceFonts();
         applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), false);
         auto state = newState();
-        state->currentContract = sampleContract();
-        state->problemMessage = u"Add Party B / client name."_s;
+        StateAccess::contract(*state) = sampleContract();
+        StateAccess::setProblem(*state, u"Add Party B / client name."_s);
         PreviewPane pane(*state);
         pane.resize(720, 900);
         pane.show();

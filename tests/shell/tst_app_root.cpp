@@ -7,6 +7,8 @@
 #include "shell/AppRoot.h"
 #include "shell/Application.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
+#include "support/ManualClock.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "widgets/ClampedText.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 
 using namespace covenly;
+using covenly::testing::ManualClock;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,7 +59,7 @@ void TstAppRoot::startUpHandsOverTheRootAfterTheLanguage() {
     startApplication({"--ignored", "Z\xC3\xBCrich"}, [&](std::unique_ptr<QWidget> root) {
         languageAtHandOver = LanguageCatalogue::instance().current();
         if (auto* appRoot = qobject_cast<AppRoot*>(root.get()))
-            revisionAtHandOver = appRoot->state().revision;
+            revisionAtHandOver = appRoot->state().revision();
         received = std::move(root);
     });
     QTRY_VERIFY_WITH_TIMEOUT(received != nullptr, 20000);
@@ -78,8 +81,8 @@ void TstAppRoot::startUpHandsOverTheRootAfterTheLanguage() {
     // The stored work (here: none) is read before the window gets the root, so the first frame the
     // user sees never shows a blank contract that the stored draft then replaces.
     QCOMPARE(revisionAtHandOver, 1);
-    QCOMPARE(root->state().revision, 1);
-    QCOMPARE(root->state().statusMessage, QString());
+    QCOMPARE(root->state().revision(), 1);
+    QCOMPARE(root->state().statusMessage(), QString());
 }
 
 void TstAppRoot::brandBlockLaysOutMarkGapAndTexts() {
@@ -170,8 +173,8 @@ void TstAppRoot::languageChangeRebuildsAboveTheState() {
 
     AppRoot root(std::make_unique<AppState>());
     AppState* state = &root.state();
-    state->statusMessage = u"Saved."_s;
-    state->currentContract.agreementTitle = u"Kept"_s;
+    StateAccess::setStatus(*state, u"Saved."_s);
+    StateAccess::contract(*state).agreementTitle = u"Kept"_s;
     const QPointer<QWidget> before = root.home();
     QVERIFY(before);
 
@@ -182,8 +185,8 @@ void TstAppRoot::languageChangeRebuildsAboveTheState() {
     QVERIFY(root.home() != nullptr);
     QVERIFY(root.home()->findChild<BrandBlock*>() != nullptr);
     QCOMPARE(&root.state(), state);
-    QCOMPARE(state->statusMessage, u"Saved."_s);
-    QCOMPARE(state->currentContract.agreementTitle, u"Kept"_s);
+    QCOMPARE(state->statusMessage(), u"Saved."_s);
+    QCOMPARE(state->contract().agreementTitle, u"Kept"_s);
     QCOMPARE(root.applicationTitle(), u"Covenly – von Brindle"_s);
     QCOMPARE(titles.count(), 1);
     // The product's own texts stay as they are in every language.
@@ -196,6 +199,7 @@ void TstAppRoot::languageChangeRebuildsAboveTheState() {
 }
 
 void TstAppRoot::languageChangeKeepsThePlaceInTheForm() {
+    ManualClock clock; // the state's pauses wait for the test
     QTemporaryDir catalogues;
     QVERIFY(catalogues.isValid());
     QFile german(catalogues.filePath(u"de.json"_s));
@@ -208,7 +212,7 @@ void TstAppRoot::languageChangeKeepsThePlaceInTheForm() {
     QTRY_COMPARE(catalogue.current(), u"en"_s);
 
     auto state = std::make_unique<AppState>();
-    state->currentContract = sampleContract();
+    StateAccess::contract(*state) = sampleContract();
     AppRoot root(std::move(state));
     root.resize(1280, 720);
     root.show();
@@ -240,8 +244,6 @@ void TstAppRoot::languageChangeKeepsThePlaceInTheForm() {
     catalogue.set(u"en"_s);
     QTRY_COMPARE(catalogue.current(), u"en"_s);
     catalogue.setCatalogueSourceForTesting({});
-    root.state().autosaveTimer.stop();
-    root.state().previewTimer.stop();
 }
 
 // The toolkit registers the interface fonts from the resource; the PDF layer registers the same family

@@ -11,6 +11,7 @@
 #include "shell/AppRoot.h"
 #include "shell/Application.h"
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -64,9 +65,9 @@ bool previewShown(const QWidget& root) {
 
 // Saves the draft into the history through the usual operation and waits for it.
 bool saveAs(AppState& state, const QString& number, const QString& client) {
-    state.currentContract.contractNumber = number;
-    state.currentContract.partyBName = client;
-    state.currentSavedId.reset(); // a new entry, not the last one again
+    StateAccess::contract(state).contractNumber = number;
+    StateAccess::contract(state).partyBName = client;
+    StateAccess::setSavedId(state, std::nullopt); // a new entry, not the last one again
     QFuture<bool> saved = state.saveToHistory(true);
     return waitFor([&] { return saved.isFinished(); }) && saved.resultCount() > 0 && saved.result();
 }
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     LanguageCatalogue::instance().set(positional[1]);
 
     auto state = std::make_unique<AppState>();
-    state->currentContract = sampleContract();
+    StateAccess::contract(*state) = sampleContract();
     AppRoot root(std::move(state));
     root.resize(size);
     // Away from the window, so no button is drawn as hovered.
@@ -120,12 +121,12 @@ int main(int argc, char** argv) {
     root.show();
     // As loading the stored work does at start-up.
     root.state().refreshPreview();
-    waitFor([&] { return bool(root.state().previewPdf); });
+    waitFor([&] { return bool(root.state().previewPdf()); });
     if (savedPanel) {
-        const ContractRecord sample = root.state().currentContract;
+        const ContractRecord sample = root.state().contract();
         bool saved = saveAs(root.state(), u"CTR-2026-016"_s, u"Harbor & Pine Bakery"_s) &&
                      saveAs(root.state(), u"CTR-2026-017"_s, u"Lumen Analytics Group"_s);
-        root.state().currentContract = sample;
+        StateAccess::contract(root.state()) = sample;
         saved = saved && saveAs(root.state(), sample.contractNumber, sample.partyBName);
         auto* editor = root.findChild<EditorScreen*>();
         if (!saved || !editor) {
@@ -148,8 +149,6 @@ int main(int argc, char** argv) {
     }
     settle(800);
     const bool written = root.grab().save(positional[0]);
-    root.state().autosaveTimer.stop();
-    root.state().previewTimer.stop();
     finishBackgroundWork();
     return written ? 0 : 1;
 }

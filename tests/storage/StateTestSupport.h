@@ -1,9 +1,11 @@
 #pragma once
 
+#include "support/ManualClock.h"
 #include "support/SwitchableFileOps.h"
 #include "support/TestSupport.h"
 
 #include "state/AppState.h"
+#include "state/StateAccess.h"
 
 #include <QStringList>
 
@@ -16,7 +18,7 @@ class StatusRecorder {
 public:
     explicit StatusRecorder(AppState& state)
         : listener_(state, [this, &state] {
-            statuses.append(state.statusMessage);
+            statuses.append(state.statusMessage());
             ++notifications;
         }) {}
 

@@ -22,9 +22,9 @@ private Q_SLOTS:
         const QString withFeff = u"\ufeffNorthstar Studio"_s;
         {
             AppState state;
-            state.currentContract = sampleContract();
-            state.currentContract.partyAName = withFeff;
-            state.currentContract.partyBName = u"Acme "_s + QChar(0xD800) + u" Co"_s;
+            StateAccess::contract(state) = sampleContract();
+            StateAccess::contract(state).partyAName = withFeff;
+            StateAccess::contract(state).partyBName = u"Acme "_s + QChar(0xD800) + u" Co"_s;
             QVERIFY(settle(state.saveToHistory()));
             QVERIFY(settle(state.saveDraft()));
         }
@@ -37,11 +37,11 @@ private Q_SLOTS:
 
         AppState restarted;
         QVERIFY(settle(restarted.loadFromDevice()));
-        QCOMPARE(restarted.statusMessage, QString());
-        QCOMPARE(restarted.currentContract.partyAName, withFeff);
-        QCOMPARE(restarted.currentContract.partyBName, u"Acme \ufffd Co"_s);
-        QCOMPARE(restarted.savedContracts.size(), 1);
-        QCOMPARE(restarted.savedContracts.at(0).data.partyAName, withFeff);
+        QCOMPARE(restarted.statusMessage(), QString());
+        QCOMPARE(restarted.contract().partyAName, withFeff);
+        QCOMPARE(restarted.contract().partyBName, u"Acme \ufffd Co"_s);
+        QCOMPARE(restarted.savedContracts().size(), 1);
+        QCOMPARE(restarted.savedContracts().at(0).data.partyAName, withFeff);
     }
 
     void storeGivesBackTheTextItWasGiven() {
@@ -63,8 +63,8 @@ private Q_SLOTS:
         QVERIFY(writeRaw(documentFile(u"draft"_s), "\xef\xbb\xbf" + compactJsonText(toJson(record))));
         AppState state;
         QVERIFY(settle(state.loadFromDevice()));
-        QCOMPARE(state.statusMessage, QString());
-        QCOMPARE(state.currentContract.agreementTitle, u"Edited elsewhere"_s);
+        QCOMPARE(state.statusMessage(), QString());
+        QCOMPARE(state.contract().agreementTitle, u"Edited elsewhere"_s);
     }
 };
 

@@ -45,17 +45,17 @@ private Q_SLOTS:
 void TestLargeContracts::largestDraftKeepsSaving() {
     AppState state;
     // Three bytes a character: far beyond what one document could once hold.
-    state.currentContract = maximalContract(u'\u20ac');
+    StateAccess::contract(state) = maximalContract(u'\u20ac');
     QVERIFY(settle(state.saveDraft(), kLargeWriteMs));
-    QCOMPARE(state.statusMessage, u"Draft saved on this device"_s);
+    QCOMPARE(state.statusMessage(), u"Draft saved on this device"_s);
 
     // Typing on into the title saves again.
-    state.currentContract.agreementTitle.chop(1);
-    state.currentContract.agreementTitle += u'!';
+    StateAccess::contract(state).agreementTitle.chop(1);
+    StateAccess::contract(state).agreementTitle += u'!';
     QVERIFY(settle(state.saveDraft(), kLargeWriteMs));
-    QCOMPARE(state.statusMessage, u"Draft saved on this device"_s);
+    QCOMPARE(state.statusMessage(), u"Draft saved on this device"_s);
     QVERIFY(QFileInfo(documentFile(u"draft"_s)).size() > 16 << 20);
-    QCOMPARE(fromJson(storedJson(u"draft"_s)), state.currentContract);
+    QCOMPARE(fromJson(storedJson(u"draft"_s)), state.contract());
 }
 
 void TestLargeContracts::fullHistoryOfLargestContractsKeepsSaving() {
@@ -64,22 +64,22 @@ void TestLargeContracts::fullHistoryOfLargestContractsKeepsSaving() {
     for (int i = 0; i < kMaxSavedContracts - 1; ++i) {
         ContractRecord record = largest;
         record.contractNumber = u"CTR-%1"_s.arg(i + 1);
-        state.savedContracts.append(
+        StateAccess::savedContracts(state).append(
             {u"contract-%1"_s.arg(i + 1), Timestamp::nowLocal(), std::nullopt, record});
     }
-    state.currentContract = largest;
-    state.currentContract.contractNumber = u"CTR-NEW"_s;
+    StateAccess::contract(state) = largest;
+    StateAccess::contract(state).contractNumber = u"CTR-NEW"_s;
 
     QFuture<bool> saved = state.saveToHistory();
     QVERIFY(settle(saved, kLargeWriteMs));
     QVERIFY(saved.result());
-    QCOMPARE(state.statusMessage, u"Contract saved on this device."_s);
+    QCOMPARE(state.statusMessage(), u"Contract saved on this device."_s);
 
     const QList<SavedContractEntry> stored =
-        historyFromJson(storedJson(u"history"_s), state.kind, state.kind.historyLimit);
+        historyFromJson(storedJson(u"history"_s), state.kind(), state.kind().historyLimit);
     QCOMPARE(stored.size(), kMaxSavedContracts);
-    QCOMPARE(stored.first().data, state.currentContract);
-    QCOMPARE(stored.last().data, state.savedContracts.last().data);
+    QCOMPARE(stored.first().data, state.contract());
+    QCOMPARE(stored.last().data, state.savedContracts().last().data);
     QCOMPARE(stored.last().data.contractNumber, u"CTR-14"_s);
 }
 

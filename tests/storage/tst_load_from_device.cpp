@@ -51,18 +51,18 @@ private Q_SLOTS:
 void TestLoadFromDevice::firstRun() {
     AppState state;
     StatusRecorder recorder(state);
-    const ContractRecord blank = state.currentContract;
+    const ContractRecord blank = state.contract();
     QFuture<void> load = state.loadFromDevice();
     QVERIFY(settle(load));
-    QCOMPARE(state.revision, 1);
-    QCOMPARE(state.statusMessage, QString());
-    QCOMPARE(state.currentContract, blank);
-    QCOMPARE(state.currentContract.contractNumber, u"CTR-0001"_s);
-    QVERIFY(state.savedContracts.isEmpty());
-    QCOMPARE(state.currentSavedId, std::nullopt);
+    QCOMPARE(state.revision(), 1);
+    QCOMPARE(state.statusMessage(), QString());
+    QCOMPARE(state.contract(), blank);
+    QCOMPARE(state.contract().contractNumber, u"CTR-0001"_s);
+    QVERIFY(state.savedContracts().isEmpty());
+    QCOMPARE(state.currentSavedId(), std::nullopt);
     // Notified once for the loaded state and once for the first preview.
     QCOMPARE(recorder.notifications, 2);
-    QVERIFY(state.previewPdf.has_value() && state.previewPdf->startsWith("%PDF-"));
+    QVERIFY(state.previewPdf().has_value() && state.previewPdf()->startsWith("%PDF-"));
     QVERIFY(QDir(storeFolder()).exists());
     QVERIFY(storeFiles().isEmpty());
 }
@@ -75,13 +75,13 @@ void TestLoadFromDevice::storedWorkReplacesBlank() {
 
     AppState state;
     // An edit made before the stored draft arrives is replaced by it.
-    state.currentContract.agreementTitle = u"Typed early"_s;
+    StateAccess::contract(state).agreementTitle = u"Typed early"_s;
     QVERIFY(settle(state.loadFromDevice()));
-    QCOMPARE(state.currentContract.agreementTitle, u"Stored draft"_s);
-    QCOMPARE(state.savedContracts.size(), 15);
-    QCOMPARE(state.currentSavedId, std::optional(u" contract-1773480413500002\n"_s));
-    QCOMPARE(state.statusMessage, QString());
-    QCOMPARE(state.revision, 1);
+    QCOMPARE(state.contract().agreementTitle, u"Stored draft"_s);
+    QCOMPARE(state.savedContracts().size(), 15);
+    QCOMPARE(state.currentSavedId(), std::optional(u" contract-1773480413500002\n"_s));
+    QCOMPARE(state.statusMessage(), QString());
+    QCOMPARE(state.revision(), 1);
 }
 
 void TestLoadFromDevice::historyElementsAreFilteredAndCut() {
@@ -92,13 +92,13 @@ void TestLoadFromDevice::historyElementsAreFilteredAndCut() {
     QVERIFY(settle(state.loadFromDevice()));
     const Timestamp after = Timestamp::nowLocal();
 
-    QCOMPARE(state.savedContracts.size(), 15);
+    QCOMPARE(state.savedContracts().size(), 15);
     for (int i = 0; i < 15; ++i) {
-        const SavedContractEntry& entry = state.savedContracts.at(i);
+        const SavedContractEntry& entry = state.savedContracts().at(i);
         QCOMPARE(entry.id, u"contract-17734804135%1"_s.arg(i + 1, 5, 10, QChar(u'0')));
         QCOMPARE(entry.data.contractNumber, u"CTR-%1"_s.arg(i + 1, 4, 10, QChar(u'0')));
     }
-    const QList<SavedContractEntry>& entries = state.savedContracts;
+    const QList<SavedContractEntry>& entries = state.savedContracts();
     QCOMPARE(isoDateTimeText(entries.at(0).savedAt), u"2026-03-19T09:26:53.001"_s);
     QCOMPARE(entries.at(0).total, std::nullopt);
     QCOMPARE(entries.at(3).total, std::optional(1250.5));
@@ -109,17 +109,17 @@ void TestLoadFromDevice::historyElementsAreFilteredAndCut() {
     // Fields the stored data leaves out take their defaults.
     QCOMPARE(entries.at(0).data.templateName, u"classic"_s);
     QCOMPARE(entries.at(0).data.clauses.size(), 5);
-    QCOMPARE(state.statusMessage, QString());
+    QCOMPARE(state.statusMessage(), QString());
 }
 
 void TestLoadFromDevice::unknownCurrentIdIsKept() {
     QVERIFY(writeRaw(documentFile(u"current"_s), "contract-42"_ba));
     AppState state;
     QVERIFY(settle(state.loadFromDevice()));
-    QCOMPARE(state.currentSavedId, std::optional(u"contract-42"_s));
+    QCOMPARE(state.currentSavedId(), std::optional(u"contract-42"_s));
     QVERIFY(settle(state.saveToHistory()));
-    QCOMPARE(state.savedContracts.size(), 1);
-    QCOMPARE(state.savedContracts.first().id, u"contract-42"_s);
+    QCOMPARE(state.savedContracts().size(), 1);
+    QCOMPARE(state.savedContracts().first().id, u"contract-42"_s);
 }
 
 void TestLoadFromDevice::unreadableDocumentSkipsOnlyItself_data() {
@@ -155,17 +155,17 @@ void TestLoadFromDevice::unreadableDocumentSkipsOnlyItself() {
     }
 
     AppState state;
-    const ContractRecord blank = state.currentContract;
+    const ContractRecord blank = state.contract();
     QVERIFY(settle(state.loadFromDevice()));
-    QCOMPARE(state.statusMessage, kSkipped);
-    QCOMPARE(state.revision, 1);
+    QCOMPARE(state.statusMessage(), kSkipped);
+    QCOMPARE(state.revision(), 1);
     if (broken == u"draft"_s) {
-        QCOMPARE(state.currentContract, blank);
+        QCOMPARE(state.contract(), blank);
     } else {
-        QCOMPARE(state.currentContract.agreementTitle, u"Stored draft"_s);
+        QCOMPARE(state.contract().agreementTitle, u"Stored draft"_s);
     }
-    QCOMPARE(state.savedContracts.size(), broken == u"history"_s ? 0 : 15);
-    QCOMPARE(state.currentSavedId.has_value(), broken != u"current"_s);
+    QCOMPARE(state.savedContracts().size(), broken == u"history"_s ? 0 : 15);
+    QCOMPARE(state.currentSavedId().has_value(), broken != u"current"_s);
     // Nothing was moved or changed by reading.
     if (grownTo == -1) {
         QCOMPARE(readRaw(documentFile(broken)), bytes);
@@ -182,25 +182,25 @@ void TestLoadFromDevice::unreadableHistorySurvivesNextSave() {
 
     AppState state;
     QVERIFY(settle(state.loadFromDevice()));
-    QCOMPARE(state.statusMessage, kSkipped);
-    QCOMPARE(state.currentContract.agreementTitle, u"Stored draft"_s);
+    QCOMPARE(state.statusMessage(), kSkipped);
+    QCOMPARE(state.contract().agreementTitle, u"Stored draft"_s);
 
     QVERIFY(settle(state.saveToHistory()));
-    QCOMPARE(state.statusMessage, u"Contract saved on this device."_s);
+    QCOMPARE(state.statusMessage(), u"Contract saved on this device."_s);
     const QStringList aside = keptAsideFiles();
     QCOMPARE(aside.size(), 1);
     QVERIFY(aside.first().startsWith(u"history.unreadable-"_s));
     QCOMPARE(readRaw(storeFolder() + u'/' + aside.first()), broken);
     // The new history holds just the saved draft; a later save moves nothing more aside.
-    QCOMPARE(state.savedContracts.size(), 1);
+    QCOMPARE(state.savedContracts().size(), 1);
     QVERIFY(settle(state.saveToHistory()));
     QCOMPARE(keptAsideFiles(), aside);
 
     // The next start reads the new history and says nothing.
     AppState restarted;
     QVERIFY(settle(restarted.loadFromDevice()));
-    QCOMPARE(restarted.statusMessage, QString());
-    QCOMPARE(restarted.savedContracts.size(), 1);
+    QCOMPARE(restarted.statusMessage(), QString());
+    QCOMPARE(restarted.savedContracts().size(), 1);
 }
 
 void TestLoadFromDevice::contentOverTheLimitsIsKeptAside() {
@@ -222,10 +222,10 @@ void TestLoadFromDevice::contentOverTheLimitsIsKeptAside() {
 
     AppState state;
     QVERIFY(settle(state.loadFromDevice()));
-    QCOMPARE(state.statusMessage, QString());
-    QCOMPARE(state.currentContract.clauses.size(), 40);
-    QCOMPARE(state.currentContract.versions.size(), 20);
-    QCOMPARE(state.savedContracts.size(), 15);
+    QCOMPARE(state.statusMessage(), QString());
+    QCOMPARE(state.contract().clauses.size(), 40);
+    QCOMPARE(state.contract().versions.size(), 20);
+    QCOMPARE(state.savedContracts().size(), 15);
     // Reading alone copies nothing.
     QCOMPARE(storeFiles(), (QStringList{u"draft.json"_s, u"history.json"_s}));
 
@@ -242,7 +242,7 @@ void TestLoadFromDevice::contentOverTheLimitsIsKeptAside() {
     // What was written back reads whole: the next start and its saves copy nothing more.
     AppState restarted;
     QVERIFY(settle(restarted.loadFromDevice()));
-    QCOMPARE(restarted.currentContract.clauses.size(), 40);
+    QCOMPARE(restarted.contract().clauses.size(), 40);
     QVERIFY(settle(restarted.saveToHistory()));
     QCOMPARE(storeFiles().size(), 5);
 }

@@ -52,7 +52,7 @@ private Q_SLOTS:
         clearStoreFolder();
         held = std::make_unique<HeldFontLoads>();
         state = std::make_unique<AppState>(contractKind(), DocumentStore(u"covenly"_s), held->loader());
-        state->currentContract = sampleContract();
+        StateAccess::contract(*state) = sampleContract();
     }
     void cleanup() {
         state.reset();
@@ -73,11 +73,11 @@ void TestRefreshPreview::buildSetsPreviewAndNotifies() {
     StatusRecorder recorder(*state);
     QFuture<void> refresh = state->refreshPreview();
     QCOMPARE(held->pending.size(), 1);
-    QCOMPARE(state->previewPdf, std::nullopt);
+    QCOMPARE(state->previewPdf(), std::nullopt);
     finish(*held->pending.first(), fonts);
     QVERIFY(settle(refresh));
-    QVERIFY(state->previewPdf.has_value());
-    QVERIFY(state->previewPdf->startsWith("%PDF-"));
+    QVERIFY(state->previewPdf().has_value());
+    QVERIFY(state->previewPdf()->startsWith("%PDF-"));
     QCOMPARE(recorder.notifications, 1);
 }
 
@@ -85,57 +85,58 @@ void TestRefreshPreview::failedBuildLeavesNone() {
     QFuture<void> first = state->refreshPreview();
     finish(*held->pending.at(0), fonts);
     QVERIFY(settle(first));
-    QVERIFY(state->previewPdf.has_value());
+    QVERIFY(state->previewPdf().has_value());
 
-    state->pdfFonts.reset(); // the next build loads its fonts again, and that load fails
+    state->forgetFonts(); // the next build loads its fonts again, and that load fails
     StatusRecorder recorder(*state);
     QFuture<void> second = state->refreshPreview();
-    QVERIFY(state->previewPdf.has_value()); // kept while the build runs
+    QVERIFY(state->previewPdf().has_value()); // kept while the build runs
     fail(*held->pending.at(1));
     QVERIFY(settle(second));
-    QCOMPARE(state->previewPdf, std::nullopt);
+    QCOMPARE(state->previewPdf(), std::nullopt);
     QCOMPARE(recorder.notifications, 1);
-    QCOMPARE(state->statusMessage, QString());
+    QCOMPARE(state->statusMessage(), QString());
 }
 
 void TestRefreshPreview::olderBuildNeverReplacesNewer() {
     QFuture<void> first = state->refreshPreview();
     finish(*held->pending.at(0), fonts);
     QVERIFY(settle(first));
-    const QByteArray firstBytes = *state->previewPdf;
+    const QByteArray firstBytes = *state->previewPdf();
 
     // Two builds overlap; the newer one finishes first.
-    state->pdfFonts.reset();
-    state->currentContract.agreementTitle = u"An older draft"_s;
+    state->forgetFonts();
+    StateAccess::contract(*state).agreementTitle = u"An older draft"_s;
     QFuture<void> older = state->refreshPreview();
-    state->pdfFonts.reset();
-    state->currentContract.agreementTitle = u"The newest draft, with a much longer title than before"_s;
+    state->forgetFonts();
+    StateAccess::contract(*state).agreementTitle =
+        u"The newest draft, with a much longer title than before"_s;
     QFuture<void> newer = state->refreshPreview();
     QCOMPARE(held->pending.size(), 3);
-    QCOMPARE(state->previewPdf, std::optional(firstBytes));
+    QCOMPARE(state->previewPdf(), std::optional(firstBytes));
 
     StatusRecorder recorder(*state);
     finish(*held->pending.at(2), fonts);
     QVERIFY(settle(newer));
     QCOMPARE(recorder.notifications, 1);
-    const QByteArray newest = *state->previewPdf;
+    const QByteArray newest = *state->previewPdf();
     QVERIFY(newest != firstBytes);
 
     finish(*held->pending.at(1), fonts);
     QVERIFY(settle(older));
-    QCOMPARE(state->previewPdf, std::optional(newest));
+    QCOMPARE(state->previewPdf(), std::optional(newest));
     QCOMPARE(recorder.notifications, 1);
 
     // A failure of the older build would not clear the newer bytes either.
-    state->pdfFonts.reset();
+    state->forgetFonts();
     QFuture<void> stale = state->refreshPreview();
-    state->pdfFonts.reset();
+    state->forgetFonts();
     QFuture<void> fresh = state->refreshPreview();
     finish(*held->pending.at(4), fonts);
     QVERIFY(settle(fresh));
     fail(*held->pending.at(3));
     QVERIFY(settle(stale));
-    QVERIFY(state->previewPdf.has_value());
+    QVERIFY(state->previewPdf().has_value());
 }
 
 QTEST_MAIN(TestRefreshPreview)

@@ -76,10 +76,10 @@ private:
 };
 
 void TestReplaceUndo::prepare(Situation situation) {
-    state->currentContract = sampleContract();
-    state->currentContract.partyBName = u"Other client"_s;
+    StateAccess::contract(*state) = sampleContract();
+    StateAccess::contract(*state).partyBName = u"Other client"_s;
     QVERIFY(settle(state->saveToHistory(true)));
-    other = state->savedContracts.first();
+    other = state->savedContracts().first();
 
     switch (situation) {
     case Situation::Saved:
@@ -87,16 +87,14 @@ void TestReplaceUndo::prepare(Situation situation) {
         state->loadSample();
         QVERIFY(settle(state->saveVersion()));
         if (situation == Situation::EditedAfterSave) {
-            state->currentContract.partyBName = u"Edited after saving"_s;
-            state->scheduleSave();
+            state->edit([&](ContractRecord& draft) { draft.partyBName = u"Edited after saving"_s; });
         }
         break;
     case Situation::UntouchedSample:
     case Situation::EditedSample:
         state->loadSample();
         if (situation == Situation::EditedSample) {
-            state->currentContract.partyBName = u"Edited sample"_s;
-            state->scheduleSave();
+            state->edit([&](ContractRecord& draft) { draft.partyBName = u"Edited sample"_s; });
         }
         break;
     case Situation::ReadFromDevice:
@@ -106,7 +104,7 @@ void TestReplaceUndo::prepare(Situation situation) {
         QVERIFY(QFile::remove(documentFile(u"current"_s)));
         makeState();
         QVERIFY(settle(state->loadFromDevice()));
-        QCOMPARE(state->savedContracts.size(), 1);
+        QCOMPARE(state->savedContracts().size(), 1);
         break;
     }
     QVERIFY(!state->canUndoReplace());
@@ -127,7 +125,7 @@ QString TestReplaceUndo::run(Operation operation) {
         state->duplicateSaved(other);
         return u"Contract duplicated with a new number."_s;
     case Operation::OpenVersion:
-        state->openVersion(state->currentContract.versions.first());
+        state->openVersion(state->contract().versions.first());
         return u"Version 1 opened as the working draft."_s;
     }
     return {};
@@ -168,17 +166,17 @@ void TestReplaceUndo::offersUndoOnlyForUnsavedWork() {
     QFETCH(Situation, situation);
     QFETCH(bool, offered);
     prepare(situation);
-    const quint64 serial = state->transientNotice.serial;
+    const quint64 serial = state->transientNotice().serial;
 
     const QString message = run(operation);
     // The status line reads as without the offer.
-    QCOMPARE(state->statusMessage, message);
+    QCOMPARE(state->statusMessage(), message);
     QCOMPARE(state->canUndoReplace(), offered);
-    QCOMPARE(state->transientNotice.serial != serial, offered);
+    QCOMPARE(state->transientNotice().serial != serial, offered);
     if (offered) {
-        QCOMPARE(state->transientNotice.text, message);
-        QVERIFY(state->transientNotice.offersUndo);
-        QVERIFY(state->undoTimer.isActive());
+        QCOMPARE(state->transientNotice().text, message);
+        QVERIFY(state->transientNotice().offersUndo);
+        QVERIFY(state->undoOfferRunning());
     }
 }
 
@@ -195,24 +193,24 @@ void TestReplaceUndo::undoRestoresRecordLinkAndDocuments() {
     QFETCH(Operation, operation);
     QFETCH(Situation, situation);
     prepare(situation);
-    const QByteArray before = jsonOf(state->currentContract);
-    const std::optional<QString> link = state->currentSavedId;
+    const QByteArray before = jsonOf(state->contract());
+    const std::optional<QString> link = state->currentSavedId();
     run(operation);
-    QVERIFY(jsonOf(state->currentContract) != before);
-    const int revision = state->revision;
+    QVERIFY(jsonOf(state->contract()) != before);
+    const int revision = state->revision();
 
     QFuture<void> undone = state->undoReplace();
-    QCOMPARE(jsonOf(state->currentContract), before);
-    QCOMPARE(state->currentSavedId, link);
-    QCOMPARE(state->revision, revision + 1);
-    QCOMPARE(state->statusMessage, kRestored);
-    QCOMPARE(state->transientNotice.text, kRestored);
-    QVERIFY(!state->transientNotice.offersUndo);
+    QCOMPARE(jsonOf(state->contract()), before);
+    QCOMPARE(state->currentSavedId(), link);
+    QCOMPARE(state->revision(), revision + 1);
+    QCOMPARE(state->statusMessage(), kRestored);
+    QCOMPARE(state->transientNotice().text, kRestored);
+    QVERIFY(!state->transientNotice().offersUndo);
     QVERIFY(!state->canUndoReplace());
 
     // Written at once, without waiting for the autosave.
     QVERIFY(settle(undone));
-    QCOMPARE(state->statusMessage, u"Draft saved on this device"_s);
+    QCOMPARE(state->statusMessage(), u"Draft saved on this device"_s);
     QCOMPARE(readRaw(documentFile(u"draft"_s)), before);
     if (link) {
         QCOMPARE(readRaw(documentFile(u"current"_s)), link->toUtf8());
@@ -227,49 +225,51 @@ void TestReplaceUndo::undoRestoresRecordLinkAndDocuments() {
 
 void TestReplaceUndo::workTypedSinceTheReplaceIsKeptToo() {
     prepare(Situation::EditedSample);
-    const QByteArray edited = jsonOf(state->currentContract);
+    const QByteArray edited = jsonOf(state->contract());
     state->startNewContract();
-    state->currentContract.partyBName = u"Typed into the new one"_s;
-    state->scheduleSave();
-    const QByteArray typed = jsonOf(state->currentContract);
+    state->edit([&](ContractRecord& draft) { draft.partyBName = u"Typed into the new one"_s; });
+    const QByteArray typed = jsonOf(state->contract());
 
     QVERIFY(settle(state->undoReplace()));
-    QCOMPARE(jsonOf(state->currentContract), edited);
+    QCOMPARE(jsonOf(state->contract()), edited);
     QVERIFY(state->canUndoReplace());
-    QCOMPARE(state->transientNotice.text, kRestored);
-    QVERIFY(state->transientNotice.offersUndo);
+    QCOMPARE(state->transientNotice().text, kRestored);
+    QVERIFY(state->transientNotice().offersUndo);
 
     QVERIFY(settle(state->undoReplace()));
-    QCOMPARE(jsonOf(state->currentContract), typed);
+    QCOMPARE(jsonOf(state->contract()), typed);
     QCOMPARE(readRaw(documentFile(u"draft"_s)), typed);
 }
 
 void TestReplaceUndo::replacingAnUntouchedDraftKeepsTheWayBack() {
     prepare(Situation::EditedSample);
-    const QByteArray edited = jsonOf(state->currentContract);
+    const QByteArray edited = jsonOf(state->contract());
     state->startNewContract();
     state->loadSample(); // the new, untouched draft goes; the edited sample stays the way back
     QVERIFY(state->canUndoReplace());
-    QCOMPARE(state->transientNotice.text, u"Sample contract loaded. Replace it with your own details."_s);
+    QCOMPARE(state->transientNotice().text, u"Sample contract loaded. Replace it with your own details."_s);
     QVERIFY(settle(state->undoReplace()));
-    QCOMPARE(jsonOf(state->currentContract), edited);
+    QCOMPARE(jsonOf(state->contract()), edited);
 }
 
 void TestReplaceUndo::offerEndsAfterItsTime() {
-    QCOMPARE(state->undoTimer.interval(), AppState::kUndoReplaceMs);
+    QCOMPARE(state->undoOfferLeft(), std::chrono::milliseconds(AppState::kUndoReplaceMs));
     QCOMPARE(AppState::kUndoReplaceMs, 10000);
-    state->undoTimer.setInterval(50);
     prepare(Situation::EditedSample);
+    ManualClock clock;
     state->startNewContract();
-    const QByteArray replacing = jsonOf(state->currentContract);
+    const QByteArray replacing = jsonOf(state->contract());
     QVERIFY(state->canUndoReplace());
 
     StatusRecorder recorder(*state);
+    clock.advance(std::chrono::milliseconds(AppState::kUndoReplaceMs - 1));
+    QVERIFY(state->canUndoReplace());
+    clock.advance(std::chrono::milliseconds(1));
     QTRY_VERIFY(!state->canUndoReplace());
     // The screen learns of the end, to take the offer away.
     QVERIFY(recorder.notifications > 0);
     QVERIFY(settle(state->undoReplace()));
-    QCOMPARE(jsonOf(state->currentContract), replacing);
+    QCOMPARE(jsonOf(state->contract()), replacing);
 }
 
 QTEST_GUILESS_MAIN(TestReplaceUndo)

@@ -4,11 +4,11 @@
 #include "model/SampleContract.h"
 #include "storage/HistoryDocument.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace covenly;
 using namespace covenly::testing;
 
@@ -32,7 +32,7 @@ QStringList historyIds() {
 
 QStringList memoryIds(const AppState& state) {
     QStringList ids;
-    for (const SavedContractEntry& entry : state.savedContracts) {
+    for (const SavedContractEntry& entry : state.savedContracts()) {
         ids.append(entry.id);
     }
     return ids;
@@ -72,37 +72,40 @@ private:
 };
 
 void TestSavedContracts::burstOfEditsSavesOnce() {
+    ManualClock clock;
     StatusRecorder recorder(*state);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastEdit = 0;
+    std::chrono::milliseconds lastEdit{0};
     for (int i = 0; i < 10; ++i) {
-        state->currentContract.agreementTitle = u"Title %1"_s.arg(i);
-        state->scheduleSave();
-        lastEdit = clock.elapsed();
-        QCOMPARE(state->statusMessage, kSaving);
-        QCOMPARE(state->problemMessage, std::nullopt);
+        state->edit([&](ContractRecord& draft) { draft.agreementTitle = u"Title %1"_s.arg(i); });
+        lastEdit = clock.now();
+        QCOMPARE(state->statusMessage(), kSaving);
+        QCOMPARE(state->problemMessage(), std::nullopt);
         if (i == 9) {
             break;
         }
-        // The next edit comes 100 ms later by the timer's own clock; the timer fires only from the event
-        // loop, so it cannot fire between this check and the edit.
-        QTRY_VERIFY(!state->autosaveTimer.isActive() || state->autosaveTimer.remainingTime() <= 250);
+        // The next edit comes 100 ms later.
+        clock.advance(100ms);
+        QVERIFY(!state->saveScheduled() || state->saveDueIn() <= 250ms);
         // Each edit restarts the pause, so nothing is written while edits keep coming (for up to 2 s).
-        QVERIFY2(state->autosaveTimer.isActive(), "the pause ran out between two edits");
+        QVERIFY2(state->saveScheduled(), "the pause ran out between two edits");
         QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
-        QCOMPARE(state->statusMessage, kSaving);
+        QCOMPARE(state->statusMessage(), kSaving);
     }
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
-    QVERIFY(clock.elapsed() - lastEdit >= 350);
+    clock.advance(349ms);
+    QCOMPARE(state->statusMessage(), kSaving);
+    clock.advance(1ms);
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
+    QVERIFY(clock.now() - lastEdit >= 350ms);
     QCOMPARE(ops->documentWrites.load(), 1);
     QCOMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, u"Title 9"_s);
     // The preview follows 50 ms later, once, and nothing further is saved.
-    QTRY_VERIFY(state->previewPdf.has_value());
-    QVERIFY(state->previewPdf->startsWith("%PDF-"));
+    clock.advance(50ms);
+    QTRY_VERIFY(state->previewPdf().has_value());
+    QVERIFY(state->previewPdf()->startsWith("%PDF-"));
     QCOMPARE(recorder.changes(), (QStringList{kSaving, kDraftSaved}));
     // Settled: with no timer pending nothing further can be written.
-    QTRY_VERIFY(!state->autosaveTimer.isActive() && !state->previewTimer.isActive());
+    QVERIFY(!state->saveScheduled() && !state->previewScheduled());
+    clock.advance(10s);
     QCOMPARE(ops->documentWrites.load(), 1);
     // Ten "Saving…", the save, the one preview.
     QCOMPARE(recorder.notifications, 12);
@@ -111,58 +114,59 @@ void TestSavedContracts::burstOfEditsSavesOnce() {
 // Edits that never pause for 350 ms are written all the same, at the latest 2 s after the first edit the
 // disk lacks; the next edit then waits for a pause of its own.
 void TestSavedContracts::steadyEditsAreSavedAsTheyGoOn() {
+    ManualClock clock;
     QString lastTitle = u"Steady 0"_s;
-    state->currentContract.agreementTitle = lastTitle;
-    state->scheduleSave();
-    // Started after the first edit, so the deadline it set is no later than 2 s by this clock.
-    QElapsedTimer sinceFirstEdit;
-    sinceFirstEdit.start();
-    QElapsedTimer sinceLastEdit;
-    sinceLastEdit.start();
+    state->edit([&](ContractRecord& draft) { draft.agreementTitle = lastTitle; });
+    const std::chrono::milliseconds firstEdit = clock.now();
+    int edits = 1;
     for (int i = 1;; ++i) {
         // The next edit 100 ms later, well inside the pause, unless the save has started meanwhile.
-        QTRY_VERIFY(!state->autosaveTimer.isActive() || sinceLastEdit.elapsed() >= 100);
-        if (!state->autosaveTimer.isActive()) {
+        clock.advance(100ms);
+        if (!state->saveScheduled()) {
             break;
         }
         lastTitle = u"Steady %1"_s.arg(i);
-        state->currentContract.agreementTitle = lastTitle;
-        state->scheduleSave();
-        sinceLastEdit.start();
+        state->edit([&](ContractRecord& draft) { draft.agreementTitle = lastTitle; });
+        ++edits;
         // The pause restarts with every edit, but never reaches past the deadline of the first one.
-        const qint64 untilDeadline =
-            std::max<qint64>(0, AppState::kAutosaveMaxDelayMs - sinceFirstEdit.elapsed());
-        QVERIFY2(state->autosaveTimer.remainingTime() <= untilDeadline + 1,
+        const std::chrono::milliseconds untilDeadline =
+            std::max(std::chrono::milliseconds(0),
+                     std::chrono::milliseconds(AppState::kAutosaveMaxDelayMs) - (clock.now() - firstEdit));
+        QVERIFY2(state->saveDueIn() <= untilDeadline + 1ms,
                  qPrintable(u"edit %1 postponed the save past the deadline"_s.arg(i)));
     }
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    // Saved at the deadline itself, 2 s after the first edit.
+    QCOMPARE(clock.now() - firstEdit, std::chrono::milliseconds(AppState::kAutosaveMaxDelayMs));
+    QCOMPARE(edits, 20);
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(ops->documentWrites.load(), 1);
     QCOMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, lastTitle);
 
-    state->currentContract.agreementTitle = u"After the save"_s;
-    state->scheduleSave();
-    QVERIFY(state->autosaveTimer.remainingTime() > AppState::kAutosavePauseMs - 50);
+    state->edit([&](ContractRecord& draft) { draft.agreementTitle = u"After the save"_s; });
+    QVERIFY(state->saveDueIn() > std::chrono::milliseconds(AppState::kAutosavePauseMs - 50));
+    clock.advance(std::chrono::milliseconds(AppState::kAutosavePauseMs));
     QTRY_COMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, u"After the save"_s);
 }
 
 void TestSavedContracts::restructuringRaisesRevision() {
-    state->problemMessage = u"Add a contract number."_s;
-    const int before = state->revision;
-    state->markRestructured();
-    QCOMPARE(state->revision, before + 1);
-    QCOMPARE(state->problemMessage, std::nullopt);
-    QCOMPARE(state->statusMessage, kSaving);
-    QVERIFY(state->autosaveTimer.isActive());
-    QVERIFY(state->previewTimer.isActive());
+    ManualClock clock;
+    StateAccess::setProblem(*state, u"Add a contract number."_s);
+    const int before = state->revision();
+    state->editStructure([](ContractRecord&) {});
+    QCOMPARE(state->revision(), before + 1);
+    QCOMPARE(state->problemMessage(), std::nullopt);
+    QCOMPARE(state->statusMessage(), kSaving);
+    QVERIFY(state->saveScheduled());
+    QVERIFY(state->previewScheduled());
 }
 
 void TestSavedContracts::savingTwiceKeepsOneEntry() {
     QFuture<bool> first = state->saveToHistory();
     QVERIFY(settle(first));
     QVERIFY(first.result());
-    const QString id = state->currentSavedId.value();
+    const QString id = state->currentSavedId().value();
     QVERIFY(QRegularExpression(u"^contract-\\d{16}$"_s).match(id).hasMatch());
-    const Timestamp firstTime = state->savedContracts.first().savedAt;
+    const Timestamp firstTime = state->savedContracts().first().savedAt;
     QCOMPARE(readRaw(documentFile(u"current"_s)), id.toUtf8());
 
     // The document's entries carry their keys in order, with no total.
@@ -175,87 +179,86 @@ void TestSavedContracts::savingTwiceKeepsOneEntry() {
     QCOMPARE(keys, (QStringList{u"id"_s, u"savedAt"_s, u"total"_s, u"data"_s}));
     QVERIFY(stored.at(0).at("total").is_null());
 
-    state->currentContract.agreementTitle = u"Changed"_s;
+    StateAccess::contract(*state).agreementTitle = u"Changed"_s;
     QTRY_VERIFY(Timestamp::nowLocal().wallClock > firstTime.wallClock); // a later saved time
     QFuture<bool> second = state->saveToHistory();
     QVERIFY(settle(second));
     QCOMPARE(memoryIds(*state), QStringList{id});
     QCOMPARE(historyIds(), QStringList{id});
-    QVERIFY(state->savedContracts.first().savedAt.wallClock > firstTime.wallClock);
-    QCOMPARE(state->savedContracts.first().data.agreementTitle, u"Changed"_s);
+    QVERIFY(state->savedContracts().first().savedAt.wallClock > firstTime.wallClock);
+    QCOMPARE(state->savedContracts().first().data.agreementTitle, u"Changed"_s);
     // The entry is its own copy, not the working draft.
-    state->currentContract.agreementTitle = u"Typed later"_s;
-    QCOMPARE(state->savedContracts.first().data.agreementTitle, u"Changed"_s);
+    StateAccess::contract(*state).agreementTitle = u"Typed later"_s;
+    QCOMPARE(state->savedContracts().first().data.agreementTitle, u"Changed"_s);
 }
 
 void TestSavedContracts::sixteenthContractDropsOldest() {
     QStringList saved;
     for (int i = 0; i < 16; ++i) {
         QVERIFY(settle(state->saveToHistory()));
-        saved.prepend(state->currentSavedId.value());
+        saved.prepend(state->currentSavedId().value());
         state->startNewContract();
     }
     QCOMPARE(QSet<QString>(saved.begin(), saved.end()).size(), 16);
     const QStringList expected = saved.mid(0, 15);
     QCOMPARE(memoryIds(*state), expected);
     QCOMPARE(historyIds(), expected);
-    QCOMPARE(state->savedContracts.first().data.contractNumber, u"CTR-0016"_s);
-    QCOMPARE(state->savedContracts.last().data.contractNumber, u"CTR-0002"_s);
+    QCOMPARE(state->savedContracts().first().data.contractNumber, u"CTR-0016"_s);
+    QCOMPARE(state->savedContracts().last().data.contractNumber, u"CTR-0002"_s);
 }
 
 void TestSavedContracts::openedEntryIsReplacedNewContractIsAdded() {
-    state->currentContract.agreementTitle = u"First"_s;
+    StateAccess::contract(*state).agreementTitle = u"First"_s;
     QVERIFY(settle(state->saveToHistory()));
-    const QString firstId = *state->currentSavedId;
+    const QString firstId = *state->currentSavedId();
     state->startNewContract();
-    QCOMPARE(state->currentSavedId, std::nullopt);
-    state->currentContract.agreementTitle = u"Second"_s;
+    QCOMPARE(state->currentSavedId(), std::nullopt);
+    StateAccess::contract(*state).agreementTitle = u"Second"_s;
     QVERIFY(settle(state->saveToHistory()));
-    const QString secondId = *state->currentSavedId;
+    const QString secondId = *state->currentSavedId();
     QVERIFY(secondId != firstId);
     QCOMPARE(memoryIds(*state), (QStringList{secondId, firstId}));
 
-    state->openSaved(state->savedContracts.at(1));
-    QCOMPARE(state->currentSavedId, std::optional(firstId));
-    QCOMPARE(state->currentContract.agreementTitle, u"First"_s);
-    state->currentContract.agreementTitle = u"First, revised"_s;
-    state->scheduleSave();
+    state->openSaved(state->savedContracts().at(1));
+    QCOMPARE(state->currentSavedId(), std::optional(firstId));
+    QCOMPARE(state->contract().agreementTitle, u"First"_s);
+    state->edit([&](ContractRecord& draft) { draft.agreementTitle = u"First, revised"_s; });
     QVERIFY(settle(state->saveToHistory()));
     QCOMPARE(memoryIds(*state), (QStringList{firstId, secondId}));
     QCOMPARE(historyIds(), (QStringList{firstId, secondId}));
-    QCOMPARE(state->savedContracts.first().data.agreementTitle, u"First, revised"_s);
+    QCOMPARE(state->savedContracts().first().data.agreementTitle, u"First, revised"_s);
 }
 
 void TestSavedContracts::deletingLinkedEntryKeepsDraft() {
-    state->currentContract.agreementTitle = u"Linked"_s;
+    StateAccess::contract(*state).agreementTitle = u"Linked"_s;
     QVERIFY(settle(state->saveToHistory()));
-    const QString id = *state->currentSavedId;
-    const ContractRecord draft = state->currentContract;
+    const QString id = *state->currentSavedId();
+    const ContractRecord draft = state->contract();
 
     StatusRecorder recorder(*state);
-    QFuture<void> deleted = state->deleteSaved(state->savedContracts.first());
+    QFuture<void> deleted = state->deleteSaved(state->savedContracts().first());
     QVERIFY(settle(deleted));
-    QCOMPARE(state->currentContract, draft);
-    QCOMPARE(state->currentSavedId, std::nullopt);
-    QVERIFY(state->savedContracts.isEmpty());
+    QCOMPARE(state->contract(), draft);
+    QCOMPARE(state->currentSavedId(), std::nullopt);
+    QVERIFY(state->savedContracts().isEmpty());
     QVERIFY(!QFile::exists(documentFile(u"current"_s)));
     QCOMPARE(historyIds(), QStringList());
     QCOMPARE(recorder.changes(), QStringList{u"Saved contract deleted."_s});
 
     QVERIFY(settle(state->saveToHistory()));
-    QVERIFY(state->currentSavedId != std::optional(id));
-    QCOMPARE(memoryIds(*state), QStringList{*state->currentSavedId});
+    QVERIFY(state->currentSavedId() != std::optional(id));
+    QCOMPARE(memoryIds(*state), QStringList{*state->currentSavedId()});
 }
 
 void TestSavedContracts::deletingOtherEntryKeepsLink() {
     QVERIFY(settle(state->saveToHistory()));
-    const QString other = *state->currentSavedId;
+    const QString other = *state->currentSavedId();
     state->startNewContract();
     QVERIFY(settle(state->saveToHistory()));
-    const QString linked = *state->currentSavedId;
+    const QString linked = *state->currentSavedId();
 
-    QVERIFY(settle(state->deleteSaved(state->savedContracts.at(1))));
-    QCOMPARE(state->currentSavedId, std::optional(linked));
+    QVERIFY(settle(state->deleteSaved(state->savedContracts().at(1))));
+    QCOMPARE(state->currentSavedId(), std::optional(linked));
     QCOMPARE(readRaw(documentFile(u"current"_s)), linked.toUtf8());
     QCOMPARE(historyIds(), QStringList{linked});
     QVERIFY(!memoryIds(*state).contains(other));
@@ -270,10 +273,10 @@ void TestSavedContracts::duplicateTakesNextNumberWithoutVersions() {
         record.versions.append({u"Version %1"_s.arg(i), {}, Timestamp::nowLocal(), Json::object()});
     }
     const SavedContractEntry entry{u"contract-1"_s, Timestamp::nowLocal(), std::nullopt, record};
-    state->currentSavedId = u"contract-0"_s;
+    StateAccess::setSavedId(*state, u"contract-0"_s);
 
     state->duplicateSaved(entry);
-    const ContractRecord& copy = state->currentContract;
+    const ContractRecord& copy = state->contract();
     QCOMPARE(copy.contractNumber, u"CTR-0008"_s);
     QVERIFY(copy.versions.isEmpty());
     QCOMPARE(copy.versionLabel, u"Working draft"_s);
@@ -281,12 +284,12 @@ void TestSavedContracts::duplicateTakesNextNumberWithoutVersions() {
     QCOMPARE(copy.feedback, record.feedback);
     QCOMPARE(copy.clauses, record.clauses);
     QCOMPARE(copy.partyBName, record.partyBName);
-    QCOMPARE(state->currentSavedId, std::nullopt);
+    QCOMPARE(state->currentSavedId(), std::nullopt);
     QCOMPARE(entry.data.contractNumber, u"CTR-0007"_s);
 }
 
 void TestSavedContracts::newContractKeepsBusinessDetails() {
-    ContractRecord& record = state->currentContract;
+    ContractRecord& record = StateAccess::contract(*state);
     record = sampleContract();
     record.templateName = u"modern"_s;
     record.accentColor = u"#aa0000"_s;
@@ -294,10 +297,10 @@ void TestSavedContracts::newContractKeepsBusinessDetails() {
     record.contractNumber = u"CTR-0099"_s;
     record.partyASignatory = u"Signs for A"_s;
     const ContractRecord before = record;
-    const int revision = state->revision;
+    const int revision = state->revision();
 
     state->startNewContract();
-    const ContractRecord& next = state->currentContract;
+    const ContractRecord& next = state->contract();
     QCOMPARE(next.templateName, u"classic"_s);
     QCOMPARE(next.accentColor, u"#aa0000"_s);
     QCOMPARE(next.logo, before.logo);
@@ -311,20 +314,21 @@ void TestSavedContracts::newContractKeepsBusinessDetails() {
     QCOMPARE(next.agreementTitle, QString());
     QCOMPARE(next.clauses, blankContract().clauses);
     QVERIFY(next.feedback.isEmpty());
-    QCOMPARE(state->revision, revision + 1);
+    QCOMPARE(state->revision(), revision + 1);
 }
 
 void TestSavedContracts::sampleIsUnlinked() {
     QVERIFY(settle(state->saveToHistory()));
     QVERIFY(QFile::exists(documentFile(u"current"_s)));
     state->loadSample();
-    QCOMPARE(state->currentContract.agreementTitle, sampleContract().agreementTitle);
-    QCOMPARE(state->currentSavedId, std::nullopt);
+    QCOMPARE(state->contract().agreementTitle, sampleContract().agreementTitle);
+    QCOMPARE(state->currentSavedId(), std::nullopt);
     QTRY_VERIFY(!QFile::exists(documentFile(u"current"_s)));
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
 }
 
 void TestSavedContracts::messageOrder() {
+    ManualClock clock;
     StatusRecorder recorder(*state);
     struct Step {
         const char* name;
@@ -340,8 +344,8 @@ void TestSavedContracts::messageOrder() {
     const QString contractSaved = u"Contract saved on this device."_s;
 
     QVERIFY(settle(state->saveToHistory()));
-    const SavedContractEntry entry = state->savedContracts.first();
-    QTRY_COMPARE(state->previewTimer.isActive(), false);
+    const SavedContractEntry entry = state->savedContracts().first();
+    QCOMPARE(state->previewScheduled(), false);
     recorder.clear();
 
     const QList<Step> steps{
@@ -349,20 +353,23 @@ void TestSavedContracts::messageOrder() {
         {"duplicateSaved", [&] { state->duplicateSaved(entry); }, duplicated, {kSaving, kDraftSaved}},
         {"startNewContract", [&] { state->startNewContract(); }, fresh, {kSaving, kDraftSaved}},
         {"loadSample", [&] { state->loadSample(); }, sample, {kSaving, kDraftSaved}},
-        {"scheduleSave", [&] { state->scheduleSave(); }, kSaving, {kSaving, kDraftSaved}},
+        {"edit", [&] { state->edit([](ContractRecord&) {}); }, kSaving, {kSaving, kDraftSaved}},
         {"saveToHistory", [&] { state->saveToHistory(); }, kDraftSaved, {kDraftSaved, contractSaved}, false},
         {"saveToHistory quiet", [&] { state->saveToHistory(true); }, contractSaved, {kDraftSaved}, false},
     };
     for (const Step& step : steps) {
         recorder.clear();
-        const std::optional<QByteArray> previewBefore = state->previewPdf;
+        const std::optional<QByteArray> previewBefore = state->previewPdf();
         step.run();
-        QVERIFY2(state->statusMessage == step.shownAtOnce, step.name);
+        QVERIFY2(state->statusMessage() == step.shownAtOnce, step.name);
         const auto previewRebuilt = [&] {
-            return state->previewPdf && !(previewBefore && state->previewPdf->isSharedWith(*previewBefore));
+            return state->previewPdf() &&
+                   !(previewBefore && state->previewPdf()->isSharedWith(*previewBefore));
         };
-        // Settled: no timer pending, the step's preview built, and the last message stands.
-        QTRY_VERIFY2(!state->autosaveTimer.isActive() && !state->previewTimer.isActive() &&
+        // Settled: the pauses over, no timer pending, the step's preview built, and the last message
+        // stands.
+        clock.advance(std::chrono::milliseconds(AppState::kPreviewPauseMs));
+        QTRY_VERIFY2(!state->saveScheduled() && !state->previewScheduled() &&
                          (!step.previews || previewRebuilt()) && recorder.statuses.size() > 0 &&
                          recorder.statuses.last() == step.notified.last(),
                      step.name);
@@ -381,37 +388,37 @@ void TestSavedContracts::messageOrder() {
 void TestSavedContracts::failedWritesKeepMemory() {
     StatusRecorder recorder(*state);
     ops->failWrites = true;
-    state->currentContract.agreementTitle = u"Kept in memory"_s;
+    StateAccess::contract(*state).agreementTitle = u"Kept in memory"_s;
 
     QFuture<void> draft = state->saveDraft();
     QVERIFY(settle(draft));
-    QCOMPARE(state->statusMessage, u"Could not save on this device"_s);
-    QCOMPARE(state->currentContract.agreementTitle, u"Kept in memory"_s);
+    QCOMPARE(state->statusMessage(), u"Could not save on this device"_s);
+    QCOMPARE(state->contract().agreementTitle, u"Kept in memory"_s);
 
     QFuture<bool> loud = state->saveToHistory();
     QVERIFY(settle(loud));
     QVERIFY(!loud.result());
-    QCOMPARE(state->statusMessage, u"Could not save on this device."_s);
-    QCOMPARE(state->savedContracts.size(), 1);
-    QVERIFY(state->currentSavedId.has_value());
+    QCOMPARE(state->statusMessage(), u"Could not save on this device."_s);
+    QCOMPARE(state->savedContracts().size(), 1);
+    QVERIFY(state->currentSavedId().has_value());
 
     recorder.clear();
     QFuture<bool> quiet = state->saveToHistory(true);
     QVERIFY(settle(quiet));
     QVERIFY(!quiet.result());
-    QCOMPARE(state->statusMessage, u"Could not save on this device."_s); // left as it was
+    QCOMPARE(state->statusMessage(), u"Could not save on this device."_s); // left as it was
     QCOMPARE(recorder.notifications, 1);
 
     // Deleting still takes the entry out of the list; no message.
-    QFuture<void> deleted = state->deleteSaved(state->savedContracts.first());
+    QFuture<void> deleted = state->deleteSaved(state->savedContracts().first());
     QVERIFY(settle(deleted));
-    QVERIFY(state->savedContracts.isEmpty());
-    QCOMPARE(state->statusMessage, u"Could not save on this device."_s);
+    QVERIFY(state->savedContracts().isEmpty());
+    QCOMPARE(state->statusMessage(), u"Could not save on this device."_s);
 
     // The device recovers: the next change saves again.
     ops->failWrites = false;
-    state->scheduleSave();
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    state->edit([](ContractRecord&) {});
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, u"Kept in memory"_s);
 }
 

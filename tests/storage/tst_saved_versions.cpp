@@ -46,8 +46,8 @@ private Q_SLOTS:
     void init() {
         clearStoreFolder();
         state = std::make_unique<AppState>();
-        state->currentContract = sampleContract();
-        state->currentContract.logo = u"iVBORw0KGgo="_s;
+        StateAccess::contract(*state) = sampleContract();
+        StateAccess::contract(*state).logo = u"iVBORw0KGgo="_s;
     }
     void cleanup() { state.reset(); }
 
@@ -88,19 +88,20 @@ void TestSavedVersions::nextLabel() {
     QCOMPARE(nextVersionLabel(versionsLabelled({u"Version 1"_s, u"Version 7"_s, u"Saved version"_s})),
              u"Version 8"_s);
 
-    state->currentContract.versions = versionsLabelled({u"Version 1"_s, u"Version 7"_s, u"Saved version"_s});
+    StateAccess::contract(*state).versions =
+        versionsLabelled({u"Version 1"_s, u"Version 7"_s, u"Saved version"_s});
     QFuture<bool> saved = state->saveVersion();
     QVERIFY(settle(saved));
     QVERIFY(saved.result());
-    QCOMPARE(state->currentContract.versions.last().label, u"Version 8"_s);
-    QCOMPARE(state->statusMessage, u"Version 8 saved."_s);
+    QCOMPARE(state->contract().versions.last().label, u"Version 8"_s);
+    QCOMPARE(state->statusMessage(), u"Version 8 saved."_s);
 }
 
 void TestSavedVersions::savingTakesSnapshot() {
-    ContractRecord& record = state->currentContract;
+    ContractRecord& record = StateAccess::contract(*state);
     record.versionNote = u"  Sent to the client \n"_s;
     record.templateName = u"modern"_s;
-    const int revision = state->revision;
+    const int revision = state->revision();
     StatusRecorder recorder(*state);
 
     QFuture<bool> saved = state->saveVersion();
@@ -112,7 +113,7 @@ void TestSavedVersions::savingTakesSnapshot() {
     QCOMPARE(version.note, u"Sent to the client"_s);
     QCOMPARE(record.versionLabel, u"Version 1"_s);
     QCOMPARE(record.versionNote, QString());
-    QCOMPARE(state->revision, revision + 1);
+    QCOMPARE(state->revision(), revision + 1);
 
     // The data never nests versions nor carries the logo, and its note is empty.
     QVERIFY(!version.data.contains("versions"));
@@ -122,8 +123,8 @@ void TestSavedVersions::savingTakesSnapshot() {
     QCOMPARE(version.data.at("template"), Json("modern"));
 
     // Recorded in the history quietly: the version's message comes last.
-    QCOMPARE(state->savedContracts.size(), 1);
-    QCOMPARE(state->savedContracts.first().data.versions.size(), 1);
+    QCOMPARE(state->savedContracts().size(), 1);
+    QCOMPARE(state->savedContracts().first().data.versions.size(), 1);
     QCOMPARE(recorder.changes().last(), u"Version 1 saved."_s);
     QVERIFY(!recorder.changes().contains(u"Contract saved on this device."_s));
     const std::optional<Json> history = parseJsonText(readRaw(documentFile(u"history"_s)));
@@ -132,21 +133,21 @@ void TestSavedVersions::savingTakesSnapshot() {
 }
 
 void TestSavedVersions::twentyFirstDropsOldest() {
-    state->currentContract.versions = versionsLabelled(numberedLabels(1, 20));
+    StateAccess::contract(*state).versions = versionsLabelled(numberedLabels(1, 20));
     QVERIFY(settle(state->saveVersion()));
-    QCOMPARE(labelsOf(state->currentContract.versions), numberedLabels(2, 21));
+    QCOMPARE(labelsOf(state->contract().versions), numberedLabels(2, 21));
     QVERIFY(settle(state->saveVersion()));
-    QCOMPARE(labelsOf(state->currentContract.versions), numberedLabels(3, 22));
+    QCOMPARE(labelsOf(state->contract().versions), numberedLabels(3, 22));
 }
 
 // The label is printed in the agreement's header and footer, so the preview is rebuilt as after an edit.
 void TestSavedVersions::previewShowsTheNewLabel() {
     QVERIFY(settle(state->saveVersion()));
-    QVERIFY(state->previewTimer.isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(state->previewPdf.has_value(), 30000);
+    QVERIFY(state->previewScheduled());
+    QTRY_VERIFY_WITH_TIMEOUT(state->previewPdf().has_value(), 30000);
     QProcess pdftotext;
     pdftotext.start(u"pdftotext"_s, {u"-"_s, u"-"_s});
-    pdftotext.write(*state->previewPdf);
+    pdftotext.write(*state->previewPdf());
     pdftotext.closeWriteChannel();
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
@@ -154,50 +155,50 @@ void TestSavedVersions::previewShowsTheNewLabel() {
 }
 
 void TestSavedVersions::invalidContractSavesNothing() {
-    state->currentContract.contractNumber = u"  "_s;
-    state->currentContract.versionNote = u"note"_s;
-    const ContractRecord before = state->currentContract;
-    const int revision = state->revision;
+    StateAccess::contract(*state).contractNumber = u"  "_s;
+    StateAccess::contract(*state).versionNote = u"note"_s;
+    const ContractRecord before = state->contract();
+    const int revision = state->revision();
     QFuture<bool> saved = state->saveVersion();
     QVERIFY(settle(saved));
     QVERIFY(!saved.result());
-    QCOMPARE(state->problemMessage, std::optional(u"Add a contract number."_s));
-    QCOMPARE(state->currentContract, before);
-    QCOMPARE(state->revision, revision);
-    QVERIFY(state->savedContracts.isEmpty());
+    QCOMPARE(state->problemMessage(), std::optional(u"Add a contract number."_s));
+    QCOMPARE(state->contract(), before);
+    QCOMPARE(state->revision(), revision);
+    QVERIFY(state->savedContracts().isEmpty());
     QVERIFY(!QFile::exists(documentFile(u"history"_s)));
 }
 
 void TestSavedVersions::openingKeepsVersionsAndLogo() {
-    ContractRecord& record = state->currentContract;
+    ContractRecord& record = StateAccess::contract(*state);
     for (int i = 1; i <= 5; ++i) {
         record.agreementTitle = u"Title at %1"_s.arg(i);
         record.accentColor = u"#00000%1"_s.arg(i);
         record.feedback.first().resolution = u"Resolution %1"_s.arg(i);
         QVERIFY(settle(state->saveVersion()));
     }
-    const QString linked = state->currentSavedId.value();
+    const QString linked = state->currentSavedId().value();
     record.logo = u"R0lGODlh"_s; // changed after the versions were saved
     const QList<SavedVersion> versions = record.versions;
-    const int revision = state->revision;
+    const int revision = state->revision();
     StatusRecorder recorder(*state);
 
     state->openVersion(record.versions.at(1));
-    const ContractRecord& opened = state->currentContract;
+    const ContractRecord& opened = state->contract();
     QCOMPARE(opened.agreementTitle, u"Title at 2"_s);
     QCOMPARE(opened.accentColor, u"#000002"_s);
     QCOMPARE(opened.feedback.first().resolution, u"Resolution 2"_s);
     QCOMPARE(opened.versionLabel, u"Version 2"_s);
     QCOMPARE(opened.versions, versions);
     QCOMPARE(opened.logo, u"R0lGODlh"_s);
-    QCOMPARE(state->currentSavedId, std::optional(linked));
-    QCOMPARE(state->revision, revision + 1);
-    QCOMPARE(state->statusMessage, u"Version 2 opened as the working draft."_s);
+    QCOMPARE(state->currentSavedId(), std::optional(linked));
+    QCOMPARE(state->revision(), revision + 1);
+    QCOMPARE(state->statusMessage(), u"Version 2 opened as the working draft."_s);
     QCOMPARE(recorder.changes(), QStringList{u"Saving…"_s});
-    QTRY_COMPARE(state->statusMessage, u"Draft saved on this device"_s);
+    QTRY_COMPARE(state->statusMessage(), u"Draft saved on this device"_s);
 
     QVERIFY(settle(state->saveVersion()));
-    QCOMPARE(state->currentContract.versions.last().label, u"Version 6"_s);
+    QCOMPARE(state->contract().versions.last().label, u"Version 6"_s);
 }
 
 QTEST_MAIN(TestSavedVersions)

@@ -273,8 +273,10 @@ private:
     // An edit's autosave without its preview, which no test here looks at: a render still running when
     // the test ends would outlive the state.
     void scheduleSaveOnly() {
-        state->scheduleSave();
-        state->previewTimer.stop();
+        ManualClock clock;
+        state->edit([](ContractRecord&) {});
+        clock.advance(std::chrono::milliseconds(AppState::kAutosavePauseMs));
+        // The preview's pause is still running on this clock, which stops it as it goes.
     }
     bool saveToHistoryNow() {
         QFuture<bool> saved = state->saveToHistory();
@@ -289,32 +291,32 @@ void TestStoreFaults::failedDraftWriteKeepsEarlierFile() {
     QFETCH(Fault, fault);
     QFETCH(qsizetype, cutAfter);
 
-    state->currentContract = recordTitled(u"Saved before"_s);
+    StateAccess::contract(*state) = recordTitled(u"Saved before"_s);
     saveDraftNow();
-    QCOMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(state->statusMessage(), kDraftSaved);
     const QByteArray earlier = readRaw(documentFile(u"draft"_s));
     QVERIFY(!earlier.isEmpty());
 
-    state->currentContract.agreementTitle = u"Typed since"_s;
-    const ContractRecord edited = state->currentContract;
+    StateAccess::contract(*state).agreementTitle = u"Typed since"_s;
+    const ContractRecord edited = state->contract();
     device->arm(fault, {u"draft.json.tmp"_s}, cutAfter);
     saveDraftNow();
     QCOMPARE(device->hits(), 1);
-    QCOMPARE(state->statusMessage, kDraftFailed);
+    QCOMPARE(state->statusMessage(), kDraftFailed);
     QCOMPARE(readRaw(documentFile(u"draft"_s)), earlier);
-    QCOMPARE(state->currentContract, edited);
+    QCOMPARE(state->contract(), edited);
 
     // A restart now finds the earlier draft, whole.
     {
         AppState restarted(contractKind(), DocumentStore(u"covenly"_s), loadPdfFonts);
         QVERIFY(settle(restarted.loadFromDevice()));
-        QCOMPARE(restarted.currentContract.agreementTitle, u"Saved before"_s);
-        QCOMPARE(restarted.statusMessage, QString());
+        QCOMPARE(restarted.contract().agreementTitle, u"Saved before"_s);
+        QCOMPARE(restarted.statusMessage(), QString());
     }
 
     device->disarm();
     saveDraftNow();
-    QCOMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(storedRecord(u"draft"_s), std::optional<ContractRecord>(deepCopy(edited)));
     QVERIFY(!storeFiles().contains(u"draft.json.tmp"_s));
 }
@@ -323,64 +325,64 @@ void TestStoreFaults::failedHistorySaveThenNextSucceeds() {
     QFETCH(Fault, fault);
     QFETCH(qsizetype, cutAfter);
 
-    state->currentContract = recordTitled(u"First"_s);
+    StateAccess::contract(*state) = recordTitled(u"First"_s);
     QVERIFY(saveToHistoryNow());
-    QCOMPARE(state->statusMessage, kHistorySaved);
+    QCOMPARE(state->statusMessage(), kHistorySaved);
     const QByteArray earlierHistory = readRaw(documentFile(u"history"_s));
     const QByteArray earlierCurrent = readRaw(documentFile(u"current"_s));
 
-    state->currentContract.agreementTitle = u"Second"_s;
-    const ContractRecord edited = state->currentContract;
+    StateAccess::contract(*state).agreementTitle = u"Second"_s;
+    const ContractRecord edited = state->contract();
     device->arm(fault, {u"history.json.tmp"_s}, cutAfter);
     QVERIFY(!saveToHistoryNow());
     QCOMPARE(device->hits(), 1);
-    QCOMPARE(state->statusMessage, kHistoryFailed);
+    QCOMPARE(state->statusMessage(), kHistoryFailed);
     QCOMPARE(readRaw(documentFile(u"history"_s)), earlierHistory);
     QCOMPARE(readRaw(documentFile(u"current"_s)), earlierCurrent);
     QCOMPARE(storedHistoryTitles(), QStringList{u"First"_s});
     // Nothing the user did is lost: the draft and the replaced entry are still in memory.
-    QCOMPARE(state->currentContract, edited);
-    QCOMPARE(state->savedContracts.size(), 1);
-    QCOMPARE(state->savedContracts.first().data.agreementTitle, u"Second"_s);
+    QCOMPARE(state->contract(), edited);
+    QCOMPARE(state->savedContracts().size(), 1);
+    QCOMPARE(state->savedContracts().first().data.agreementTitle, u"Second"_s);
 
     device->disarm();
     QVERIFY(saveToHistoryNow());
-    QCOMPARE(state->statusMessage, kHistorySaved);
+    QCOMPARE(state->statusMessage(), kHistorySaved);
     QCOMPARE(storedHistoryTitles(), QStringList{u"Second"_s});
-    QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId);
+    QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId());
     QCOMPARE(storedRecord(u"draft"_s), std::optional<ContractRecord>(deepCopy(edited)));
 }
 
 void TestStoreFaults::failedLinkAfterHistoryIsReported() {
     // The history lands but the link to its entry does not: the save as a whole has failed, and the
     // earlier link stays whole.
-    state->currentContract = recordTitled(u"First"_s);
+    StateAccess::contract(*state) = recordTitled(u"First"_s);
     QVERIFY(saveToHistoryNow());
     const QByteArray earlierCurrent = readRaw(documentFile(u"current"_s));
     // A draft not yet linked to an entry gets a new one.
-    state->currentSavedId.reset();
-    state->currentContract.agreementTitle = u"Second"_s;
+    StateAccess::setSavedId(*state, std::nullopt);
+    StateAccess::contract(*state).agreementTitle = u"Second"_s;
     device->arm(Fault::DiskFull, {u"current.json.tmp"_s}, 3);
     QVERIFY(!saveToHistoryNow());
-    QCOMPARE(state->statusMessage, kHistoryFailed);
+    QCOMPARE(state->statusMessage(), kHistoryFailed);
     QCOMPARE(readRaw(documentFile(u"current"_s)), earlierCurrent);
     device->disarm();
     QVERIFY(saveToHistoryNow());
-    QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId);
+    QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId());
     QCOMPARE(storedHistoryTitles(), (QStringList{u"Second"_s, u"First"_s}));
 }
 
 void TestStoreFaults::autosaveFailureKeepsEditsForTheNextChange() {
     // The editor's own path: an edit, the autosave timer, a failure, another edit once the disk has room.
     device->arm(Fault::DiskFull, {u"draft.json.tmp"_s}, 100);
-    state->currentContract.agreementTitle = u"Typed while the disk was full"_s;
+    StateAccess::contract(*state).agreementTitle = u"Typed while the disk was full"_s;
     scheduleSaveOnly();
-    QTRY_COMPARE(state->statusMessage, kDraftFailed);
+    QTRY_COMPARE(state->statusMessage(), kDraftFailed);
     QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
     device->disarm();
-    state->currentContract.partyBName = u"Then the client"_s;
+    StateAccess::contract(*state).partyBName = u"Then the client"_s;
     scheduleSaveOnly();
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
     const std::optional<ContractRecord> stored = storedRecord(u"draft"_s);
     QVERIFY(stored);
     QCOMPARE(stored->agreementTitle, u"Typed while the disk was full"_s);
@@ -390,31 +392,31 @@ void TestStoreFaults::autosaveFailureKeepsEditsForTheNextChange() {
 void TestStoreFaults::kernelFileSizeLimitKeepsEarlierDraft() {
     // No seam here: the platform's own file operations, and the kernel refusing the write.
     AppState real(contractKind(), DocumentStore(u"covenly"_s), loadPdfFonts);
-    real.currentContract = recordTitled(u"Small"_s);
+    StateAccess::contract(real) = recordTitled(u"Small"_s);
     QVERIFY(settle(real.saveDraft()));
-    QCOMPARE(real.statusMessage, kDraftSaved);
+    QCOMPARE(real.statusMessage(), kDraftSaved);
     const QByteArray earlier = readRaw(documentFile(u"draft"_s));
     QVERIFY(earlier.size() < 8192);
 
-    real.currentContract.partyAAddress = QString(50000, u'x');
-    const ContractRecord edited = real.currentContract;
+    StateAccess::contract(real).partyAAddress = QString(50000, u'x');
+    const ContractRecord edited = real.contract();
     {
         FileSizeLimit limit(8192);
         QVERIFY(limit.ok);
         QVERIFY(settle(real.saveDraft()));
     }
-    QCOMPARE(real.statusMessage, kDraftFailed);
+    QCOMPARE(real.statusMessage(), kDraftFailed);
     QCOMPARE(readRaw(documentFile(u"draft"_s)), earlier);
-    QCOMPARE(real.currentContract, edited);
+    QCOMPARE(real.contract(), edited);
     QVERIFY(settle(real.saveDraft()));
-    QCOMPARE(real.statusMessage, kDraftSaved);
+    QCOMPARE(real.statusMessage(), kDraftSaved);
     QCOMPARE(storedRecord(u"draft"_s)->partyAAddress.size(), 50000);
 }
 
 void TestStoreFaults::readErrorAtStartUpKeepsTheDocument() {
     // A draft that cannot be read at start-up is skipped with a message, and the next save puts its
     // bytes aside instead of over them.
-    state->currentContract = recordTitled(u"Yesterday's work"_s);
+    StateAccess::contract(*state) = recordTitled(u"Yesterday's work"_s);
     saveDraftNow();
     const QByteArray yesterday = readRaw(documentFile(u"draft"_s));
     state.reset();
@@ -422,13 +424,13 @@ void TestStoreFaults::readErrorAtStartUpKeepsTheDocument() {
     device->arm(Fault::ReadFails, {u"draft.json"_s});
     state = std::make_unique<AppState>(contractKind(), DocumentStore(u"covenly"_s, device), loadPdfFonts);
     QVERIFY(settle(state->loadFromDevice()));
-    QCOMPARE(state->statusMessage, kSkipped);
-    QCOMPARE(state->currentContract.agreementTitle, QString());
+    QCOMPARE(state->statusMessage(), kSkipped);
+    QCOMPARE(state->contract().agreementTitle, QString());
     device->disarm();
 
-    state->currentContract.agreementTitle = u"Today"_s;
+    StateAccess::contract(*state).agreementTitle = u"Today"_s;
     saveDraftNow();
-    QCOMPARE(state->statusMessage, kDraftSaved);
+    QCOMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(storedRecord(u"draft"_s)->agreementTitle, u"Today"_s);
     const QStringList aside = QDir(storeFolder()).entryList({u"draft.unreadable-*.json"_s}, QDir::Files);
     QCOMPARE(aside.size(), 1);
@@ -460,19 +462,19 @@ void TestStoreFaults::unmovableFolderAtDraftIsReportedOnce() {
     }
 
     StorageWarnings reports("out of the way");
-    state->currentContract = recordTitled(u"Typed while blocked"_s);
-    const ContractRecord typed = state->currentContract;
+    StateAccess::contract(*state) = recordTitled(u"Typed while blocked"_s);
+    const ContractRecord typed = state->contract();
     for (int attempt = 0; attempt < 3; ++attempt) {
         scheduleSaveOnly();
-        QTRY_COMPARE(state->statusMessage, kDraftFailed);
+        QTRY_COMPARE(state->statusMessage(), kDraftFailed);
     }
     QCOMPARE(StorageWarnings::count.load(), 1);
-    QCOMPARE(state->currentContract, typed);
+    QCOMPARE(state->contract(), typed);
 
     frozen.reset();
     device->disarm();
     scheduleSaveOnly();
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(storedRecord(u"draft"_s)->agreementTitle, u"Typed while blocked"_s);
     const QStringList aside = QDir(storeFolder()).entryList({u"draft.unreadable-*.json"_s}, QDir::Dirs);
     QCOMPARE(aside.size(), 1);
@@ -489,13 +491,13 @@ void TestStoreFaults::saveFailsWhenItsDraftWriteFails_data() {
 void TestStoreFaults::saveFailsWhenItsDraftWriteFails() {
     QFETCH(bool, quiet);
     QFETCH(QString, shown);
-    state->currentContract = recordTitled(u"Saved to the history"_s);
+    StateAccess::contract(*state) = recordTitled(u"Saved to the history"_s);
     device->arm(Fault::DiskFull, {u"draft.json.tmp"_s}, 10);
     QFuture<bool> saved = state->saveToHistory(quiet);
     QVERIFY(settle(saved));
     QCOMPARE(device->hits(), 1);
     QCOMPARE(saved.result(), false);
-    QCOMPARE(state->statusMessage, shown);
+    QCOMPARE(state->statusMessage(), shown);
     QCOMPARE(storedHistoryTitles(), QStringList{u"Saved to the history"_s});
     QVERIFY(!QFile::exists(documentFile(u"draft"_s)));
 }
@@ -505,14 +507,14 @@ void TestStoreFaults::dataFolderThatCannotBeCreatedIsRetried() {
     QVERIFY(writeRaw(storeFolder(), "in the way"_ba));
     const auto removeBlocker = qScopeGuard([] { QFile::remove(storeFolder()); });
     QVERIFY(settle(state->loadFromDevice()));
-    QCOMPARE(state->statusMessage, kFolderUnavailable);
+    QCOMPARE(state->statusMessage(), kFolderUnavailable);
 
-    state->currentContract.agreementTitle = u"Typed without a folder"_s;
+    StateAccess::contract(*state).agreementTitle = u"Typed without a folder"_s;
     scheduleSaveOnly();
-    QTRY_COMPARE(state->statusMessage, kDraftFailed);
+    QTRY_COMPARE(state->statusMessage(), kDraftFailed);
     QVERIFY(QFile::remove(storeFolder()));
     scheduleSaveOnly();
-    QTRY_COMPARE(state->statusMessage, kDraftSaved);
+    QTRY_COMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(storedRecord(u"draft"_s)->agreementTitle, u"Typed without a folder"_s);
 }
 

@@ -37,23 +37,23 @@ private Q_SLOTS:
 };
 
 void TestUnsavedDraft::failedWriteIsShownUntilOneSucceeds() {
+    ManualClock clock; // the state's pauses wait for the test
     auto ops = std::make_shared<SwitchableFileOps>();
     AppState state(contractKind(), DocumentStore(u"covenly"_s, ops), loadPdfFonts);
     ops->failWrites = true;
-    state.currentContract.agreementTitle = u"Typed while the disk is full"_s;
+    StateAccess::contract(state).agreementTitle = u"Typed while the disk is full"_s;
     QVERIFY(settle(state.saveDraft()));
-    QCOMPARE(state.statusMessage, u"Could not save on this device"_s);
-    QCOMPARE(state.saveNotice, std::optional(kNotSaved));
+    QCOMPARE(state.statusMessage(), u"Could not save on this device"_s);
+    QCOMPARE(state.saveNotice(), std::optional(kNotSaved));
     // Typing on does not hide it; only a write that lands does.
-    state.scheduleSave();
-    QCOMPARE(state.saveNotice, std::optional(kNotSaved));
-    state.autosaveTimer.stop();
+    state.edit([](ContractRecord&) {});
+    QCOMPARE(state.saveNotice(), std::optional(kNotSaved));
 
     // Quitting now tries the draft once more: the device has recovered, so no copy is needed.
     ops->failWrites = false;
     QVERIFY(settle(state.flushPendingDraft()));
-    QCOMPARE(state.saveNotice, std::nullopt);
-    QCOMPARE(state.statusMessage, u"Draft saved on this device"_s);
+    QCOMPARE(state.saveNotice(), std::nullopt);
+    QCOMPARE(state.statusMessage(), u"Draft saved on this device"_s);
     QCOMPARE(fromJson(*parseJsonText(readRaw(documentFile(u"draft"_s)))).agreementTitle,
              u"Typed while the disk is full"_s);
     QVERIFY(unsavedCopies().isEmpty());
@@ -65,10 +65,9 @@ void TestUnsavedDraft::quitKeepsWhatCannotBeSavedAndTheNextStartSaysSo() {
     {
         // A store whose size rule refuses the draft: the copy is written whatever its size.
         AppState state(contractKind(), DocumentStore(u"covenly"_s, systemFileOps(), 1024), loadPdfFonts);
-        state.currentContract = typed;
-        state.scheduleSave();
+        state.edit([&](ContractRecord& draft) { draft = typed; });
         QVERIFY(settle(state.flushPendingDraft()));
-        QCOMPARE(state.saveNotice, std::optional(kNotSaved));
+        QCOMPARE(state.saveNotice(), std::optional(kNotSaved));
     }
     const QStringList copies = unsavedCopies();
     QCOMPARE(copies.size(), 1);
@@ -81,15 +80,15 @@ void TestUnsavedDraft::quitKeepsWhatCannotBeSavedAndTheNextStartSaysSo() {
         const QString expected =
             u"Changes that could not be saved when Covenly last closed are kept in %1 in the "
             u"data folder."_s.arg(copies.first());
-        QCOMPARE(restarted.saveNotice, std::optional(expected));
+        QCOMPARE(restarted.saveNotice(), std::optional(expected));
         // The first draft that is saved ends the notice.
         QVERIFY(settle(restarted.saveDraft()));
-        QCOMPARE(restarted.saveNotice, std::nullopt);
+        QCOMPARE(restarted.saveNotice(), std::nullopt);
     }
     // The copy is older than the draft now: the next start says nothing, and the copy stays.
     AppState again;
     QVERIFY(settle(again.loadFromDevice()));
-    QCOMPARE(again.saveNotice, std::nullopt);
+    QCOMPARE(again.saveNotice(), std::nullopt);
     QCOMPARE(unsavedCopies(), copies);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ManualClock.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
