@@ -1,7 +1,6 @@
 #include "editor/LogoControl.h"
 
 #include "images/LogoLog.h"
-#include "images/PrepareLogo.h"
 #include "platform/FileDialogs.h"
 #include "text/UiText.h"
 #include "theme/TextRole.h"
@@ -73,8 +72,7 @@ void LogoControl::removeLogo() {
 }
 
 void LogoControl::pickLogo() {
-    // Every continuation runs on this control's thread and is dropped once the control is gone, so a
-    // message never reaches a closed screen.
+    // Every continuation runs on this control's thread and is dropped once the control is gone.
     QFuture<std::optional<PlatformFile>> picked;
     try {
         picked = dialogs_.pickFile(pickerExtensions(), FileType::Custom);
@@ -99,43 +97,17 @@ void LogoControl::pickLogo() {
 }
 
 void LogoControl::takeFile(const QString& path) {
-    PlatformFile(path)
-        .size()
+    // The state checks, reads, shrinks and stores; the control shows what it says. Its continuations are
+    // dropped once the control is gone, so a message never reaches a closed screen.
+    state_.setLogoFromFile(path)
         .then(this,
-              [this, path](qint64 size) {
-                  if (size > kMaxLogoFileBytes) {
-                      showMessage(uiText(u"Logo must be 150 KB or smaller."_s));
-                      Q_EMIT pickingFinished();
-                      return;
+              [this](const std::optional<QString>& refused) {
+                  if (refused) {
+                      showMessage(*refused);
                   }
-                  readPicked(path);
+                  Q_EMIT pickingFinished();
               })
-        .onFailed(this, [this, path] {
-            // A size the file system cannot tell is no reason to stop.
-            readPicked(path);
-        });
-}
-
-void LogoControl::readPicked(const QString& path) {
-    PlatformFile(path)
-        .readAll()
-        .then(this, [this](const QByteArray& bytes) { prepare(bytes); })
-        .onFailed(this, [this](const std::exception& error) {
-            qCWarning(lcLogo) << "logo file unreadable:" << error.what();
-            Q_EMIT pickingFinished();
-        });
-}
-
-void LogoControl::prepare(const QByteArray& bytes) {
-    prepareLogo(bytes).then(this, [this](const LogoResult& result) {
-        if (result.accepted()) {
-            state_.edit([&result](ContractRecord& record) { record.logo = *result.base64; });
-        } else {
-            // The messages of the shrinking are shown in English.
-            showMessage(result.message);
-        }
-        Q_EMIT pickingFinished();
-    });
+        .onCanceled(this, [this] { Q_EMIT pickingFinished(); });
 }
 
 void LogoControl::showMessage(const QString& text) {

@@ -15,9 +15,9 @@ namespace covenly {
 class FileDialogs;
 
 // The logo of the user's business, at the end of the Party A card: "Add logo" / "Replace logo", "Remove
-// logo" while a logo is set, and the caption naming the accepted files. Picking a file reads it, checks
-// its size and shrinks it on a worker thread; a refused file is explained by a transient message at the
-// bottom of the window. The control follows the state by itself.
+// logo" while a logo is set, and the caption naming the accepted files. A picked or dropped file goes to
+// AppState::setLogoFromFile; a refused file is explained by a transient message at the bottom of the
+// window. The control follows the state by itself.
 class LogoControl : public QWidget {
     Q_OBJECT
 
@@ -49,8 +49,6 @@ Q_SIGNALS:
 
 private:
     void refresh();
-    void readPicked(const QString& path);
-    void prepare(const QByteArray& bytes);
     void showMessage(const QString& text);
 
     AppState& state_;

@@ -138,6 +138,15 @@ public:
     // so. The draft it replaces in turn is kept as the way back when it holds unsaved work.
     QFuture<void> undoReplace();
 
+    // --- the logo (LogoOperations.cpp) --------------------------------------------------------------
+    // Takes the logo from a file: over kMaxLogoFileBytes it is refused at once; otherwise it is read,
+    // recognised and shrunk on a worker thread, and stored in the working draft through edit(). Gives the
+    // message to show when the file is refused ("Logo must be 150 KB or smaller.", or the English message
+    // of the shrinking), none when it is stored or could not be read at all (which is logged). Never fails.
+    QFuture<std::optional<QString>> setLogoFromFile(const QString& path);
+    // The same from a file's bytes, already read: every check but the file's size.
+    QFuture<std::optional<QString>> setLogoFromBytes(const QByteArray& fileBytes);
+
     // --- PDF (ExportDraftPdf.cpp, ExportFlow.cpp) ----------------------------------------------------
     // The cached font set, loaded with the font loader on first use; a failed load is not kept.
     QFuture<PdfFontSet> fonts();

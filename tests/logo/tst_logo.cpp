@@ -115,9 +115,12 @@ private Q_SLOTS:
     void unusableFilesRefused();
     void damageFoundWhateverTheLoggingRules();
 
+    void stateOperationStoresOrRefuses_data();
+    void stateOperationStoresOrRefuses();
     void pickStoresReplacesAndRemoves();
     void refusedFilesShowMessage_data();
     void refusedFilesShowMessage();
+    void unreadableFileChangesNothing();
     void cancelledPickChangesNothing();
     void closedControlShowsNoMessage();
     void droppedFileGoesThroughTheChecks_data();
@@ -422,6 +425,47 @@ void TestLogo::pickStoresReplacesAndRemoves() {
     QVERIFY(control->removeButton()->isHidden());
 }
 
+// The operation the picker and the drop share, without a control: what it stores, what it says, and
+// that a refused or unreadable file leaves the draft (and its current logo) as it was.
+void TestLogo::stateOperationStoresOrRefuses_data() {
+    QTest::addColumn<QString>("name"); // empty: the bytes are given, not a file
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // empty: stored
+    const QByteArray badge = encodeImage(transparentBadge(120, 60), "png");
+    QTest::newRow("PNG file") << u"badge.png"_s << badge << QString();
+    QTest::newRow("PNG bytes") << QString() << badge << QString();
+    QTest::newRow("GIF named .png") << u"logo.png"_s << tinyGif() << u"Use a PNG, JPG or WebP logo."_s;
+    QTest::newRow("empty file") << u"empty.png"_s << QByteArray() << u"Use a PNG, JPG or WebP logo."_s;
+    QTest::newRow("not an image") << QString() << "just some text"_ba << u"Use a PNG, JPG or WebP logo."_s;
+    QTest::newRow("over 150 KB") << u"big.png"_s << pngPaddedTo(badge, 153'601)
+                                 << u"Logo must be 150 KB or smaller."_s;
+    QTest::newRow("150 KB exactly") << u"edge.png"_s << pngPaddedTo(badge, 150 * 1024) << QString();
+}
+
+void TestLogo::stateOperationStoresOrRefuses() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    ManualClock clock; // the autosave the stored logo schedules waits for the test
+    const QString before = u"iVBORw0KGgo="_s;
+    StateAccess::contract(*state).logo = before;
+    QFuture<std::optional<QString>> done =
+        name.isEmpty() ? state->setLogoFromBytes(bytes) : state->setLogoFromFile(writeFile(name, bytes));
+    QVERIFY(settle(done));
+    if (message.isEmpty()) {
+        QCOMPARE(done.result(), std::nullopt);
+        const auto stored = decodeStored(state->contract().logo);
+        QVERIFY(stored);
+        QCOMPARE(stored->image.size(), QSize(120, 60));
+        QCOMPARE(state->statusMessage(), u"Saving…"_s);
+        QVERIFY(state->saveScheduled());
+    } else {
+        QCOMPARE(done.result(), std::optional(message));
+        QCOMPARE(state->contract().logo, before);
+        QVERIFY(!state->saveScheduled());
+    }
+}
+
 void TestLogo::refusedFilesShowMessage_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -506,6 +550,17 @@ void TestLogo::droppedFileGoesThroughTheChecks() {
         QVERIFY(Snackbar::current(window.get()));
         QCOMPARE(Snackbar::current(window.get())->text(), message);
     }
+}
+
+// A file that cannot be read at all says nothing beyond the log and changes nothing.
+void TestLogo::unreadableFileChangesNothing() {
+    ManualClock clock;
+    QFuture<std::optional<QString>> done = state->setLogoFromFile(folder.filePath(u"gone.png"_s));
+    QVERIFY(settle(done));
+    QCOMPARE(done.result(), std::nullopt);
+    QVERIFY(state->contract().logo.isEmpty());
+    QVERIFY(state->statusMessage().isEmpty());
+    QVERIFY(!state->saveScheduled());
 }
 
 void TestLogo::cancelledPickChangesNothing() {
