@@ -40,8 +40,6 @@ public:
 
     // --- what the screens read -----------------------------------------------------------------------
     const DocumentKind& kind() const { return kind_; }
-    // The store the state keeps its documents in, for reading them back.
-    DocumentStore& store() { return store_; }
     const ContractRecord& contract() const { return contract_; }
     const QList<SavedContractEntry>& savedContracts() const { return savedContracts_; } // newest first
     const std::optional<QString>& currentSavedId() const { return currentSavedId_; }

@@ -17,6 +17,8 @@ namespace covenly {
 class StateAccess {
 public:
     static ContractRecord& contract(AppState& state) { return state.contract_; }
+    // The store the state keeps its documents in, for reading them back.
+    static DocumentStore& store(AppState& state) { return state.store_; }
     static void setProblem(AppState& state, std::optional<QString> problem) {
         state.problemMessage_ = std::move(problem);
     }

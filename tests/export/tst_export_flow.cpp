@@ -104,7 +104,7 @@ bool finished(const QFuture<void>& future) {
 }
 
 std::optional<QString> storedHistory(AppState& state) {
-    auto read = state.store().readDocument(u"history"_s);
+    auto read = StateAccess::store(state).readDocument(u"history"_s);
     read.waitForFinished();
     return read.result();
 }

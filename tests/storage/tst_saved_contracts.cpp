@@ -318,12 +318,14 @@ void TestSavedContracts::newContractKeepsBusinessDetails() {
 }
 
 void TestSavedContracts::sampleIsUnlinked() {
+    ManualClock clock;
     QVERIFY(settle(state->saveToHistory()));
     QVERIFY(QFile::exists(documentFile(u"current"_s)));
     state->loadSample();
     QCOMPARE(state->contract().agreementTitle, sampleContract().agreementTitle);
     QCOMPARE(state->currentSavedId(), std::nullopt);
     QTRY_VERIFY(!QFile::exists(documentFile(u"current"_s)));
+    clock.advance(std::chrono::milliseconds(AppState::kAutosavePauseMs));
     QTRY_COMPARE(state->statusMessage(), kDraftSaved);
 }
 
@@ -386,6 +388,7 @@ void TestSavedContracts::messageOrder() {
 }
 
 void TestSavedContracts::failedWritesKeepMemory() {
+    ManualClock clock;
     StatusRecorder recorder(*state);
     ops->failWrites = true;
     StateAccess::contract(*state).agreementTitle = u"Kept in memory"_s;
@@ -418,6 +421,7 @@ void TestSavedContracts::failedWritesKeepMemory() {
     // The device recovers: the next change saves again.
     ops->failWrites = false;
     state->edit([](ContractRecord&) {});
+    clock.advance(std::chrono::milliseconds(AppState::kAutosavePauseMs));
     QTRY_COMPARE(state->statusMessage(), kDraftSaved);
     QCOMPARE(fromJson(readJsonFile(documentFile(u"draft"_s))).agreementTitle, u"Kept in memory"_s);
 }

@@ -170,6 +170,7 @@ void TestSavedVersions::invalidContractSavesNothing() {
 }
 
 void TestSavedVersions::openingKeepsVersionsAndLogo() {
+    ManualClock clock;
     ContractRecord& record = StateAccess::contract(*state);
     for (int i = 1; i <= 5; ++i) {
         record.agreementTitle = u"Title at %1"_s.arg(i);
@@ -195,6 +196,7 @@ void TestSavedVersions::openingKeepsVersionsAndLogo() {
     QCOMPARE(state->revision(), revision + 1);
     QCOMPARE(state->statusMessage(), u"Version 2 opened as the working draft."_s);
     QCOMPARE(recorder.changes(), QStringList{u"Saving…"_s});
+    clock.advance(std::chrono::milliseconds(AppState::kAutosavePauseMs));
     QTRY_COMPARE(state->statusMessage(), u"Draft saved on this device"_s);
 
     QVERIFY(settle(state->saveVersion()));
