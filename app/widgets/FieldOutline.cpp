@@ -47,22 +47,26 @@ struct Frame {
 struct Ink {
     QColor stroke;
     QColor label;
+    QColor counter;
     qreal strokeWidth;
 };
 
 Ink inkFor(const State& s) {
     const ThemeColors& colors = currentThemeColors();
     Ink ink{s.focused ? colors.primary : (s.hovered ? colors.onSurface : colors.outline),
-            s.focused ? colors.primary : colors.onSurfaceVariant, s.focused || s.error ? 2.0 : 1.0};
+            s.focused ? colors.primary : colors.onSurfaceVariant, colors.onSurfaceVariant,
+            s.focused || s.error ? 2.0 : 1.0};
     if (!s.enabled) {
         ink.stroke = colors.onSurface;
         ink.stroke.setAlphaF(0.12f);
         ink.label = colors.onSurface;
         ink.label.setAlphaF(0.38f);
+        ink.counter = ink.label;
     }
     if (s.error && s.enabled) {
         ink.stroke = colors.danger;
         ink.label = colors.danger;
+        ink.counter = colors.danger;
     }
     return ink;
 }
@@ -105,7 +109,7 @@ QRectF counterRect(const QString& counter, const QFont& font, const Frame& f) {
     return rect;
 }
 
-// Keeps the outline out of the counter's gap. The counter shows only for a moment, so the costlier clip is
+// Keeps the outline out of the counter's gap. The counter shows only at the limit, so the costlier clip is
 // fine here.
 void clipAwayCounter(QPainter& p, const QRectF& counter, const Frame& f) {
     QRegion outside(f.bounds.toAlignedRect());
@@ -226,7 +230,7 @@ void FieldOutline::paint(QPainter& p, const QWidget* w, const State& s) {
         clipAwayCounter(p, counter, frame);
     strokeOutline(p, s, ink, frame);
     if (hasCounter)
-        drawCounter(p, s.counter, counterFont, counter, ink.stroke);
+        drawCounter(p, s.counter, counterFont, counter, ink.counter);
     if (!s.label.isEmpty())
         drawLabel(p, label, ink.label, frame.rtl);
 }

@@ -29,7 +29,7 @@ struct FieldOutline {
         bool alignLabelTop = false; // rest on the first line (multi-line fields) instead of the middle
         int leadingInset = 0;       // extra space before the resting label
         int trailingInset = 0;      // space kept free at the trailing side (icons)
-        bool error = false;         // outline and label in the danger colour
+        bool error = false;         // outline, label and counter in the danger colour
         QString counter;            // shown in a gap of the top edge at the trailing end, if set
     };
 

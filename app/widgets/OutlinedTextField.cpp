@@ -31,7 +31,7 @@ namespace covenly {
 namespace {
 
 constexpr int kLineEditMargin = 2;
-// How long the field shows the limit after input was refused there.
+// How long the field shows the limit in the error colour after input was refused there.
 constexpr std::chrono::milliseconds kLimitShown{2000};
 
 // The inner editors draw nothing but their text: the field paints the outline and the label.
@@ -78,7 +78,10 @@ void OutlinedTextField::build(const Options& o) {
             updateFloating(true);
             Q_EMIT textEdited(t);
         });
-        connect(m_line, &QLineEdit::textChanged, this, [this] { updateFloating(true); });
+        connect(m_line, &QLineEdit::textChanged, this, [this] {
+            updateFloating(true);
+            update(); // the count shows at the limit
+        });
         setFocusProxy(m_line);
     } else {
         m_plain = new QPlainTextEdit(this);
@@ -349,6 +352,7 @@ void OutlinedTextField::onPlainTextChanged() {
     m_previousText = now;
     updateFloating(true);
     layoutEditor();
+    update(); // the count shows at the limit
     if (!m_settingText && changed)
         Q_EMIT textEdited(now);
 }
@@ -362,8 +366,9 @@ void OutlinedTextField::paintEvent(QPaintEvent*) {
     s.hovered = m_hovered;
     s.enabled = isEnabled();
     s.alignLabelTop = m_plain != nullptr;
+    // A text at the limit is valid: its count is quiet. Only a refused key turns the field red.
     s.error = m_limitReached;
-    if (m_limitReached)
+    if (m_limitReached || (m_maxLength > 0 && text().size() >= m_maxLength))
         s.counter = QStringLiteral("%1/%2").arg(text().size()).arg(m_maxLength);
     FieldOutline::paint(p, this, s);
 }

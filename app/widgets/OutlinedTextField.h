@@ -13,7 +13,8 @@ namespace covenly {
 // A dense outlined text input with a label that floats into the outline while the field has focus or
 // text. Single-line, or multi-line showing at least `lines` lines and growing with its text. Input
 // beyond maxLength (counted in UTF-16 units) is not accepted: a key, paste or drop that would pass it
-// shows the limit in the error colour for a moment instead, and no counter is shown otherwise. The hint shows
+// shows the limit in the error colour for a moment instead. A text at the limit shows its count ("60/60")
+// in the muted colour; below the limit no counter is shown. The hint shows
 // while the field is empty and focused. The field keeps its own text, caret and selection: it only takes a
 // new text through setText().
 class OutlinedTextField : public QWidget {

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void textEditedReportsUserEditsOnly();
     void maxLengthRefusesTypingAndPasting_data();
     void maxLengthRefusesTypingAndPasting();
+    void countShowsQuietlyAtTheLimit_data();
+    void countShowsQuietlyAtTheLimit();
     void multiLineKeepsSurrogatePairsWhole();
     void storedTextLongerThanTheLimitIsShownWhole();
     void multiLineGrowsFromItsMinimum();
@@ -230,6 +232,60 @@ void TestFields::maxLengthRefusesTypingAndPasting() {
     QVERIFY(!edits.isEmpty());
     QCOMPARE(edits.last().at(0).toString(), u"1234abc"_s);
     QVERIFY(field->isShowingLimitReached());
+}
+
+void TestFields::countShowsQuietlyAtTheLimit_data() {
+    maxLengthRefusesTypingAndPasting_data();
+}
+
+// A text at the limit is valid: its count shows in the muted colour. Red is for a refused key only.
+void TestFields::countShowsQuietlyAtTheLimit() {
+    QFETCH(int, lines);
+    testing::ManualClock clock;
+    auto* field = new OutlinedTextField({.label = u"Accent colour (hex)"_s, .maxLength = 7, .lines = lines});
+    Host host(field);
+    field->editor()->setFocus();
+    const auto image = [field] { return field->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // The counter's place: the top edge at the trailing end, above the text.
+    const QRect counterBand(field->width() - 80, 0, 80, FieldOutline::kLabelBand + 6);
+    const auto counterInk = [&](const QImage& now, const QImage& without) {
+        // The darkest pixel the counter adds, and how many it adds.
+        QColor darkest = Qt::white;
+        int added = 0;
+        for (int y = counterBand.top(); y <= counterBand.bottom(); ++y)
+            for (int x = counterBand.left(); x <= counterBand.right(); ++x)
+                if (now.pixel(x, y) != without.pixel(x, y)) {
+                    ++added;
+                    if (now.pixelColor(x, y).lightness() < darkest.lightness())
+                        darkest = now.pixelColor(x, y);
+                }
+        return std::pair{added, darkest};
+    };
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const ThemeColors& colours = currentThemeColors();
+
+    typeText(field->editor(), u"#036ef"_s);
+    const QImage below = image();
+    typeText(field->editor(), u"c"_s);
+    QVERIFY(!field->isShowingLimitReached());
+    const auto [added, darkest] = counterInk(image(), below);
+    QVERIFY2(added >= 20, "the count 7/7 shows at the limit");
+    QVERIFY(distance(darkest, colours.onSurfaceVariant) < distance(darkest, colours.danger));
+
+    // A refused key turns it red for a moment, then it is quiet again.
+    typeText(field->editor(), u"9"_s);
+    QVERIFY(field->isShowingLimitReached());
+    QVERIFY(distance(counterInk(image(), below).second, colours.danger) <
+            distance(counterInk(image(), below).second, colours.onSurfaceVariant));
+    clock.advance(2000ms);
+    QTRY_VERIFY(!field->isShowingLimitReached());
+    QCOMPARE(counterInk(image(), below), std::pair(added, darkest));
+
+    // One character fewer: no count.
+    QTest::keyClick(field->editor(), Qt::Key_Backspace);
+    QCOMPARE(counterInk(image(), below).first, 0);
 }
 
 void TestFields::multiLineKeepsSurrogatePairsWhole() {
