@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTextDocument>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,24 @@ QLabel* richLabel(const QString& html, TextRole role, QWidget* parent) {
     label->setWordWrap(true);
     return label;
 }
+
+// A change's title: wants the width of its text on one line, so it wraps only when the row is narrower
+// than that (a wrapping label alone asks for far less, and the stretch beside it took the rest).
+class TitleLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        ensurePolished(); // the text role's font comes from the style sheet
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font());
+        document.setHtml(text());
+        const QMargins m = contentsMargins();
+        const int width = int(std::ceil(document.idealWidth())) + m.left() + m.right() + 2 * margin();
+        return {width, heightForWidth(width)};
+    }
+};
 
 // One change: a focusable box holding its kind, its title and its marked texts, read as one item.
 class ChangeItem : public QFrame {
@@ -58,7 +79,11 @@ public:
         badge->setObjectName(u"changeKind"_s);
         badge->setWordWrap(false);
         head->addWidget(badge, 0, Qt::AlignTop);
-        QLabel* title = richLabel(titleHtml, TextRole::Body, this);
+        auto* title = new TitleLabel(this);
+        setTextRole(title, TextRole::Body);
+        title->setTextFormat(Qt::RichText);
+        title->setText(titleHtml);
+        title->setWordWrap(true);
         title->setObjectName(u"changeTitle"_s);
         // The title stays beside its kind, whichever way its own text runs.
         head->addWidget(title);
@@ -213,6 +238,8 @@ ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* paren
     scroll->setObjectName(u"compareScroll"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A Tab stop, so the arrow and page keys scroll a change taller than the view.
+    scroll->setProperty("keyboardScroll", true);
     auto* body = new QWidget(scroll);
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
@@ -240,6 +267,7 @@ ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* paren
     summary_->setObjectName(u"compareSummary"_s);
     // Read first, and again whenever the choice of sides changes it.
     summary_->setFocusPolicy(Qt::TabFocus);
+    applySummaryColours();
     bodyColumn->addWidget(summary_);
 
     list_ = new QWidget(body);
@@ -274,9 +302,19 @@ ComparePage::ComparePage(AppState& state, qsizetype versionIndex, QWidget* paren
 void ComparePage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (isThemeChangeEvent(event) && list_) {
+        applySummaryColours();
         shown_.reset(); // the marks take the new theme's colours
         rebuild();
     }
+}
+
+void ComparePage::applySummaryColours() {
+    // Reached by Tab only: its ring shows whenever it has the focus. The transparent border keeps the
+    // ring's room, so the text stays where it is.
+    summary_->setStyleSheet(
+        u"QLabel#compareSummary { border: 2px solid transparent; border-radius: 10px; "
+        "padding: 2px; }"
+        "QLabel#compareSummary:focus { border-color: %1; }"_s.arg(currentThemeColors().primary.name()));
 }
 
 ComparePage::Side ComparePage::sideAt(int choice) const {

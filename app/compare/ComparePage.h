@@ -48,6 +48,7 @@ private:
     using Side = std::optional<qsizetype>;
 
     void fillChoices();
+    void applySummaryColours();
     void rebuild();
     void exportChanges();
     ContractRecord recordOf(Side side) const;

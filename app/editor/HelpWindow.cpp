@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -22,6 +23,20 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 
 namespace {
+
+// The size the window asks for, and the room it leaves on a smaller screen for the window's frame.
+constexpr QSize kPreferredSize(580, 760);
+constexpr int kScreenMargin = 32;
+
+// The preferred size, cut to the screen's free area: at a large scale the window still fits, and its
+// content scrolls above the Close button.
+QSize fittedSize(const QScreen* screen) {
+    if (screen == nullptr)
+        return kPreferredSize;
+    const QRect available = screen->availableGeometry();
+    return kPreferredSize.boundedTo(available.size() - QSize(2 * kScreenMargin, 2 * kScreenMargin))
+        .expandedTo(QSize(240, 240));
+}
 
 QString resourceText(const QString& path) {
     QFile file(path);
@@ -59,13 +74,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     : QDialog(parent) {
     setObjectName(u"helpWindow"_s);
     setWindowTitle(uiText(u"Help"_s));
-    resize(580, 760);
+    resize(fittedSize(screen()));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A Tab stop: the arrow and page keys scroll the shortcuts, which hold no control to Tab to.
+    scroll->setProperty("keyboardScroll", true);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 8);

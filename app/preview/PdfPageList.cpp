@@ -2,6 +2,8 @@
 
 #include "preview/RenderPass.h"
 #include "text/UiText.h"
+#include "theme/FocusRing.h"
+#include "theme/Theme.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -306,14 +308,25 @@ void PdfPageList::paintEvent(QPaintEvent* event) {
     if (pages_.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(rect(), Qt::AlignCenter, uiText(u"Preparing preview…"_s));
-        return;
+    } else {
+        paintPages(painter, event->rect());
     }
+    if (showsFocusRing(this)) {
+        // Around the whole view, over the pages' edges: the list itself is what has the focus.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(currentThemeColors().primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kControlRadius, kControlRadius);
+    }
+}
+
+void PdfPageList::paintPages(QPainter& painter, const QRect& exposed) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double m = kShadowMargin;
     for (qsizetype i = 0; i < pages_.size(); ++i) {
         const QRectF box = pageBox(static_cast<int>(i));
         const QRectF shadowRect = box.translated(0, kShadowOffsetY).adjusted(-m, -m, m, m);
-        if (!shadowRect.intersects(event->rect())) {
+        if (!shadowRect.intersects(exposed)) {
             continue;
         }
         painter.drawImage(shadowRect, shadowFor(box.size(), devicePixelRatioF()));

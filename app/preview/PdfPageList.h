@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class QPainter;
 class QScrollBar;
 
 namespace covenly {
@@ -90,6 +91,7 @@ private:
     };
 
     void layOut();
+    void paintPages(QPainter& painter, const QRect& exposed);
     void startPass(int width);
     void showPass(int generation, int width, double pixelRatio, RenderedPages&& rendered);
     // The pages within margin view heights of the view.

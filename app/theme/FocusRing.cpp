@@ -1,10 +1,12 @@
 #include "theme/FocusRing.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QWidget>
 
@@ -38,7 +40,8 @@ protected:
         case QEvent::FocusIn:
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                setRing(widget, lastInputWasKeyboard_ && reason != Qt::MouseFocusReason);
+                setRing(widget,
+                        reason != Qt::MouseFocusReason && (lastInputWasKeyboard_ || isDefaultButton(widget)));
             }
             break;
         case QEvent::FocusOut:
@@ -53,13 +56,22 @@ protected:
     }
 
 private:
+    // A dialog's default button takes the focus when the dialog opens, however it was opened: Enter
+    // presses it then, so it shows what Enter will do.
+    static bool isDefaultButton(const QWidget* widget) {
+        const auto* button = qobject_cast<const QPushButton*>(widget);
+        return button != nullptr && button->isDefault();
+    }
+
     static void setRing(QWidget* widget, bool ring) {
         if (widget->property(kProperty).toBool() == ring) {
             return;
         }
         widget->setProperty(kProperty, ring);
-        // Buttons draw their ring from the style sheet, which reads properties only when polishing.
-        if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
+        // Buttons and scroll areas draw their ring from the style sheet, which reads properties only when
+        // polishing.
+        if (qobject_cast<QAbstractButton*>(widget) != nullptr ||
+            qobject_cast<QAbstractScrollArea*>(widget) != nullptr) {
             widget->style()->unpolish(widget);
             widget->style()->polish(widget);
         }

@@ -11,6 +11,8 @@ namespace covenly {
 //
 // What decides is the user's last input, not only the focus reason: after a mouse click that closes a
 // menu or hides the focused button, the toolkit passes the focus on "by Tab", and no ring should follow.
+// One exception: a dialog's default button, which Enter presses, shows its ring whenever it got the
+// focus other than by a click, so the dialog opened by a click still shows what Enter will do.
 
 // Installs the application-wide watcher of input and focus; idempotent. applyTheme() calls it.
 void trackKeyboardFocus();

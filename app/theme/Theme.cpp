@@ -29,8 +29,12 @@ ThemeColors makeLight() {
     ThemeColors c;
     c.dark = false;
     c.seed = QColor(0x09, 0x9F, 0xD5);
-    c.primary = QColor(0x06, 0x81, 0xAE);
+    // #0681AE darkened just enough for 4.5:1 as text on the page background, and white on it.
+    c.primary = QColor(0x06, 0x7B, 0xA6);
     c.onPrimary = QColor(0xFF, 0xFF, 0xFF);
+    // White labels stay readable when the fill darkens under the pointer; lighter, they would not.
+    c.primaryHovered = c.primary.darker(108);
+    c.primaryPressed = c.primary.darker(116);
     c.primaryContainer = QColor(0xC6, 0xE7, 0xFF);
     c.onPrimaryContainer = QColor(0x00, 0x1E, 0x2D);
     c.secondaryContainer = QColor(0xD2, 0xE5, 0xF3);
@@ -52,6 +56,8 @@ ThemeColors makeLight() {
     c.scrim = withAlpha(QColor(0, 0, 0), 0.32);
     c.danger = QColor(0xB4, 0x38, 0x2A);
     c.notice = QColor(0x8A, 0x5A, 0x00);
+    // #FF9800 reads at 2:1 on the light page; this orange at 4.7:1.
+    c.attention = QColor(0xB4, 0x53, 0x09);
     return c;
 }
 
@@ -61,8 +67,12 @@ ThemeColors makeDark() {
     ThemeColors c;
     c.dark = true;
     c.seed = QColor(0x09, 0x9F, 0xD5);
-    c.primary = QColor(0x09, 0x9F, 0xD5);
+    // The seed lightened just enough for 4.5:1 with the dark text on filled buttons.
+    c.primary = QColor(0x09, 0xA2, 0xD8);
     c.onPrimary = QColor(0x00, 0x34, 0x4A);
+    // Dark labels: the fill lightens under the pointer.
+    c.primaryHovered = c.primary.lighter(108);
+    c.primaryPressed = c.primary.lighter(116);
     c.primaryContainer = QColor(0x00, 0x4C, 0x6B);
     c.onPrimaryContainer = QColor(0xC6, 0xE7, 0xFF);
     c.secondaryContainer = QColor(0x36, 0x4A, 0x56);
@@ -76,7 +86,8 @@ ThemeColors makeDark() {
     c.surfaceContainerHigh = QColor(0x24, 0x30, 0x36);
     c.inverseSurface = QColor(0xDE, 0xE4, 0xE8);
     c.inverseOnSurface = QColor(0x2B, 0x33, 0x37);
-    c.inversePrimary = QColor(0x06, 0x81, 0xAE);
+    // The light primary, darkened further for 4.5:1 on the light inverse surface.
+    c.inversePrimary = QColor(0x05, 0x6D, 0x94);
     c.background = QColor(0x0B, 0x14, 0x18);
     c.outline = QColor(0x8B, 0x92, 0x98);
     c.outlineVariant = QColor(0x41, 0x48, 0x4D);
@@ -84,6 +95,7 @@ ThemeColors makeDark() {
     c.scrim = withAlpha(QColor(0, 0, 0), 0.5);
     c.danger = QColor(0xFF, 0x8A, 0x7A);
     c.notice = QColor(0xF2, 0xB8, 0x4B);
+    c.attention = QColor(0xFF, 0x98, 0x00);
     return c;
 }
 
@@ -248,7 +260,7 @@ QPushButton[variant="text"]:disabled { color: %7; }
 )"_s.arg(m, r, css(c.outline), css(c.primary), css(withAlpha(c.primary, 0.08)),
          css(withAlpha(c.primary, 0.14)), css(withAlpha(c.onSurface, 0.38)),
          css(withAlpha(c.onSurface, 0.12)), css(c.onPrimary))
-        .arg(css(c.primary.lighter(108)), css(c.primary.darker(110)), css(c.onSurface), css(c.danger),
+        .arg(css(c.primaryHovered), css(c.primaryPressed), css(c.onSurface), css(c.danger),
              css(withAlpha(c.danger, 0.08)));
 }
 
@@ -287,7 +299,8 @@ QComboBox QListView::item:selected { background: %5; color: %6; }
          css(c.secondaryContainer), css(c.onSecondaryContainer));
 }
 
-// Scroll bars: thin and quiet.
+// Scroll bars: thin and quiet. A scroll area that is a Tab stop of its own (its arrow and page keys
+// scroll a text the controls inside it do not cover) carries keyboardScroll="true" and shows a ring.
 QString scrollRules(const ThemeColors& c) {
     return uR"(QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
@@ -296,10 +309,12 @@ QScrollBar::handle:hover { background: %2; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QScrollArea { background: transparent; border: none; }
+QScrollArea[keyboardScroll="true"] { border: 2px solid transparent; border-radius: %5px; }
+QScrollArea[keyboardScroll="true"][focusRing="true"]:focus { border-color: %4; }
 QProgressBar { border: none; background: %3; max-height: 4px; border-radius: 2px; }
 QProgressBar::chunk { background: %4; border-radius: 2px; }
 )"_s.arg(css(withAlpha(c.onSurface, 0.25)), css(withAlpha(c.onSurface, 0.4)), css(c.secondaryContainer),
-         css(c.primary));
+         css(c.primary), QString::number(kControlRadius));
 }
 
 // The editors inside the outlined fields draw only their text: the field paints the outline and
@@ -308,6 +323,15 @@ QProgressBar::chunk { background: %4; border-radius: 2px; }
 QString bareEditorRules() {
     return u"QLineEdit[bareEditor=\"true\"], QPlainTextEdit[bareEditor=\"true\"] { background: "
            u"transparent; border: none; padding: 0; margin: 0; }\n"_s;
+}
+
+// Read-only text areas (the licences in Help): a quiet outline, and the focus ring while they have the
+// focus, as a text field shows it. The padding takes up the ring's extra width, so the text never moves.
+QString readOnlyTextRules(const ThemeColors& c) {
+    return uR"(QPlainTextEdit[readOnly="true"] { border: 1px solid %1; padding: 1px; border-radius: %2px;
+    background: %3; }
+QPlainTextEdit[readOnly="true"]:focus { border: 2px solid %4; padding: 0; }
+)"_s.arg(css(c.outlineVariant), QString::number(kControlRadius), css(c.surface), css(c.primary));
 }
 
 // Dialog buttons carry words only, as on Windows: without a desktop theme Fusion would add its
@@ -321,7 +345,7 @@ QString dialogButtonRules() {
 QString themeStyleSheet(const ThemeColors& c) {
     return headerBarRules(c) + textRoleRules(c) + cardRules(c) + buttonRules(c) + iconButtonRules(c) +
            menuAndToolTipRules(c) + dropDownListRules(c) + scrollRules(c) + bareEditorRules() +
-           dialogButtonRules();
+           readOnlyTextRules(c) + dialogButtonRules();
 }
 
 void applyTheme(QApplication& app, bool dark) {

@@ -17,6 +17,8 @@ struct ThemeColors {
     QColor seed;             // #099FD5, the colour the scheme is derived from
     QColor primary;          // filled buttons, focus outlines, selected controls
     QColor onPrimary;        // text and icons on primary
+    QColor primaryHovered;   // a filled button under the pointer: a step away from its label's colour
+    QColor primaryPressed;   // a filled button held down: a further step
     QColor primaryContainer; // hover and pressed tints of primary elements
     QColor onPrimaryContainer;
     QColor secondaryContainer; // selected chips and segments
@@ -38,6 +40,7 @@ struct ThemeColors {
     QColor scrim;          // the dimmed window behind a modal sheet
     QColor danger;         // error notices, destructive buttons
     QColor notice;         // informational notices
+    QColor attention;      // the update badge's orange, dark enough on the light page to read
 };
 
 // The two fixed tables.

@@ -2,6 +2,8 @@
 
 #include "text/UiText.h"
 #include "theme/TextRole.h"
+#include "theme/Theme.h"
+#include "theme/ThemeEvents.h"
 #include "update/DownloadBase.h"
 #include "update/ShownVersion.h"
 #include "update/UpdateCheck.h"
@@ -22,7 +24,6 @@ using namespace Qt::StringLiterals;
 namespace covenly {
 namespace {
 
-const QColor kUpdateOrange(0xFF, 0x98, 0x00);
 constexpr int kIconSize = 18;
 
 UpdateBadge::UrlOpener& urlOpener() {
@@ -46,16 +47,14 @@ UpdateBadge::UpdateBadge(QString slug, QWidget* parent)
     , slug_(std::move(slug)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // A text button of the theme, but orange in both themes, so it tints its own icon (Button would
-    // retint it in the theme's colour).
+    // A text button of the theme, but in the theme's orange, so it tints its own icon (Button would
+    // retint it in the primary colour).
     button_ = new QPushButton(this);
     button_->setObjectName(u"updateBadgeButton"_s);
     button_->setProperty("variant", u"text"_s);
     button_->setCursor(Qt::PointingHandCursor);
     button_->setIconSize(QSize(kIconSize, kIconSize));
-    button_->setIcon(themedIcon(u"system_update"_s, kUpdateOrange, kIconSize));
-    button_->setStyleSheet(
-        u"QPushButton#updateBadgeButton { color: %1; }"_s.arg(kUpdateOrange.name(QColor::HexRgb)));
+    applyColour();
     layout->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, [this] { openDialog(); });
     retranslate();
@@ -81,6 +80,13 @@ void UpdateBadge::showResult(const std::optional<QString>& published) {
     }
 }
 
+void UpdateBadge::applyColour() {
+    const QColor orange = currentThemeColors().attention;
+    button_->setIcon(themedIcon(u"system_update"_s, orange, kIconSize));
+    button_->setStyleSheet(
+        u"QPushButton#updateBadgeButton { color: %1; }"_s.arg(orange.name(QColor::HexRgb)));
+}
+
 void UpdateBadge::retranslate() {
     button_->setText(uiText(u"Update"_s));
 }
@@ -88,6 +94,8 @@ void UpdateBadge::retranslate() {
 void UpdateBadge::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+    } else if (isThemeChangeEvent(event)) {
+        applyColour();
     } else if (event->type() == QEvent::ParentChange && parentWidget()) {
         setVisible(published_.has_value());
     }

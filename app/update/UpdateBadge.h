@@ -13,9 +13,10 @@ class QUrl;
 namespace covenly {
 
 // The header's update button. It asks the once-per-run update check for its product and stays hidden,
-// taking no space, until that check names a newer version; then it shows an orange "Update" button that
-// opens the update dialog. Built anew with the header, it reads the cached check again, so a rebuild
-// (after a language change, say) never sends a second request and shows its texts in the new language.
+// taking no space, until that check names a newer version; then it shows an "Update" button in the theme's
+// orange that opens the update dialog. Built anew with the header, it reads the cached check again, so a
+// rebuild (after a language change, say) never sends a second request and shows its texts in the new
+// language.
 class UpdateBadge : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,7 @@ protected:
 private:
     void showResult(const std::optional<QString>& published);
     void retranslate();
+    void applyColour();
 
     QString slug_;
     std::optional<QString> published_;

@@ -1,5 +1,6 @@
 #include "CompareFixture.h"
 #include "editor/EditorTestSupport.h"
+#include "support/VisibleFocus.h"
 
 #include "compare/ComparePage.h"
 #include "editor/EditorForm.h"
@@ -106,6 +107,40 @@ private Q_SLOTS:
         QTest::keyClick(page, Qt::Key_Escape);
         QTRY_VERIFY(!stack->comparePage());
         QCOMPARE(stack->currentWidget(), editor);
+    }
+
+    // Each Tab stop of the page draws itself differently while it has the keyboard's focus, and its change
+    // heading keeps one line while the row has room for it.
+    void everyTabStopShowsItsFocus() {
+        AppState state;
+        state.currentContract = draftWithVersion();
+        ++state.revision;
+        state.notify();
+        std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
+        home->resize(900, 720);
+        home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+        auto* stack = qobject_cast<PreviewPageStack*>(home.get());
+        auto* editor = qobject_cast<EditorScreen*>(stack->editor());
+        find<QPushButton>(editor->form()->versionsCard()->versionRows(), u"compareVersion"_s)->click();
+        ComparePage* page = stack->comparePage();
+        QVERIFY(page);
+        QTRY_COMPARE(QApplication::focusWidget(), page->backButton());
+
+        const auto* title = page->changeList()->findChild<QLabel*>(u"changeTitle"_s);
+        QVERIFY(title);
+        QCOMPARE(title->text(), u"Party B (client) \u00b7 Email"_s);
+        QCOMPARE(title->height(), title->heightForWidth(10000));
+
+        // From the back button, which took the focus without a key, round the page.
+        QList<QWidget*> stops;
+        const QStringList unseen = testing::stopsWithoutVisibleFocus(&stops);
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u", "_s)));
+        QVERIFY(stops.contains(page->backButton()));
+        QVERIFY(stops.contains(page->summary()));
+        QVERIFY(stops.size() >= 7); // back, export, from, to, summary, three changes
+        state.autosaveTimer.stop();
+        state.previewTimer.stop();
     }
 
     void summaryInTheInterfaceLanguageWhileTheDocumentsStayEnglish() {

@@ -1,6 +1,7 @@
 #include "PreviewPdfs.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
+#include "support/VisibleFocus.h"
 
 #include "editor/PreviewPage.h"
 #include "preview/PdfPageList.h"
@@ -361,6 +362,31 @@ private Q_SLOTS:
     }
 
     // Last: it installs the application theme. Writes the picture when COVENLY_SCREENSHOT_DIR is set.
+    // Reached with Tab, the list shows a ring around the pages; clicked, it shows none.
+    void listShowsItsFocusFromTheKeyboard() {
+        registerInterfaceFonts();
+        applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        ShownList shown(600);
+        auto* before = new QPushButton(u"Before"_s, &shown.window);
+        before->move(0, 0);
+        before->show();
+        QWidget::setTabOrder(before, shown.list);
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        before->setFocus();
+        const QImage unfocused = testing::drawnImage(shown.list);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shown.list);
+        const QImage ringed = testing::drawnImage(shown.list);
+        QVERIFY(testing::changedPixels(unfocused, ringed) >= testing::kVisibleFocusPixels);
+        // The ring is in the primary colour, along the edge.
+        QCOMPARE(ringed.pixelColor(ringed.width() / 2, 1).rgb(), currentThemeColors().primary.rgb());
+
+        before->setFocus();
+        QTest::mouseClick(shown.list, Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(QApplication::focusWidget(), shown.list);
+        QCOMPARE(testing::changedPixels(unfocused, testing::drawnImage(shown.list)), 0);
+    }
+
     void looksLikePaperOnTheSurface() {
         registerInterfaceFonts();
         applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), false);

@@ -1,4 +1,6 @@
+#include "support/VisibleFocus.h"
 #include "text/UiText.h"
+#include "theme/Theme.h"
 #include "update/LocalHttpServer.h"
 #include "update/UpdateBadge.h"
 #include "update/UpdateCheck.h"
@@ -54,6 +56,7 @@ class UpdateBadgeTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        applyTheme(*qApp, false); // the style sheet draws the buttons and their focus rings
         QVERIFY(server_.start());
         qputenv("COVENLY_DOWNLOAD_BASE", server_.url(u"/downloads/"_s).toString().toUtf8());
         UpdateBadge::setUrlOpenerForTesting([this](const QUrl& url) { opened_.append(url); });
@@ -93,7 +96,12 @@ private Q_SLOTS:
         QCOMPARE(badge->publishedVersion(), std::optional(u"1.0.5"_s));
         QCOMPARE(badge->button()->text(), u"Update"_s);
         QVERIFY(!badge->button()->icon().isNull());
+        // The theme's orange: dark enough to read on the light header, #FF9800 on the dark one.
+        QVERIFY(badge->button()->styleSheet().contains(u"#b45309"_s, Qt::CaseInsensitive));
+        applyTheme(*qApp, true);
         QVERIFY(badge->button()->styleSheet().contains(u"#ff9800"_s, Qt::CaseInsensitive));
+        applyTheme(*qApp, false);
+        QVERIFY(badge->button()->styleSheet().contains(u"#b45309"_s, Qt::CaseInsensitive));
 
         QTest::mouseClick(badge->button(), Qt::LeftButton);
         QPointer<QDialog> dialog = badge->findChild<QDialog*>();
@@ -154,6 +162,28 @@ private Q_SLOTS:
                                         u" is ready (you have 1.0.4). Download and install it over this one; "
                                         "your records stay as they are."_s);
         dialog->close();
+    }
+
+    // Opened with a click, the dialog still shows what Enter presses: the focused "Download update" has
+    // its ring; Enter opens the installer's address.
+    void dialogShowsWhatEnterPresses() {
+        UpdateBadge* badge = addBadge(serveVersion("2.0.0"));
+        QTRY_VERIFY(badge->isVisible());
+        QTest::mouseClick(badge->button(), Qt::LeftButton);
+        QPointer<QDialog> dialog = badge->findChild<QDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QPushButton* download = buttonOf(dialog, u"updateDownloadButton"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), download);
+        const QImage ringed = testing::drawnImage(download);
+        buttonOf(dialog, u"updateLaterButton"_s)->setFocus(Qt::OtherFocusReason);
+        QVERIFY(testing::changedPixels(ringed, testing::drawnImage(download)) >=
+                testing::kVisibleFocusPixels);
+
+        download->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(download, Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(opened_.size(), 1);
     }
 
     void laterClosesWithoutOpeningAnything() {

@@ -21,6 +21,9 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace covenly;
 
@@ -59,6 +62,8 @@ private Q_SLOTS:
 
     void colourTables_data();
     void colourTables();
+    void textAndControlsReachTheirContrast_data();
+    void textAndControlsReachTheirContrast();
     void cardOutlineIsOutlineVariantAt60Percent();
     void applyThemeInstallsPaletteStyleSheetAndFont();
     void dialogButtonsShowNoStockIcons();
@@ -85,7 +90,7 @@ void TestTheme::colourTables_data() {
         QTest::newRow(name) << dark << QString::fromLatin1(token) << actual << QString::fromLatin1(hex);
     };
     row("light seed", false, "seed", l.seed, "#099fd5");
-    row("light primary", false, "primary", l.primary, "#0681ae");
+    row("light primary", false, "primary", l.primary, "#067ba6");
     row("light on primary", false, "onPrimary", l.onPrimary, "#ffffff");
     row("light error", false, "error", l.error, "#b4382a");
     row("light surface", false, "surface", l.surface, "#ffffff");
@@ -93,12 +98,14 @@ void TestTheme::colourTables_data() {
     row("light background", false, "background", l.background, "#f4f9fb");
     row("light danger", false, "danger", l.danger, "#b4382a");
     row("light notice", false, "notice", l.notice, "#8a5a00");
+    row("light attention", false, "attention", l.attention, "#b45309");
     row("dark seed", true, "seed", d.seed, "#099fd5");
-    row("dark primary", true, "primary", d.primary, "#099fd5");
+    row("dark primary", true, "primary", d.primary, "#09a2d8");
     row("dark error", true, "error", d.error, "#e5806f");
     row("dark background", true, "background", d.background, "#0b1418");
     row("dark danger", true, "danger", d.danger, "#ff8a7a");
     row("dark notice", true, "notice", d.notice, "#f2b84b");
+    row("dark attention", true, "attention", d.attention, "#ff9800");
 }
 
 void TestTheme::colourTables() {
@@ -108,6 +115,83 @@ void TestTheme::colourTables() {
     QCOMPARE(actual.name(), expected);
     QCOMPARE(actual.alpha(), 255);
     QCOMPARE((dark ? darkThemeColors() : lightThemeColors()).dark, dark);
+}
+
+namespace {
+
+// WCAG 2.2: the relative luminance of an sRGB colour and the contrast ratio of two.
+double relativeLuminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Every pair of colours the interface draws text in and on reaches 4.5:1, and focus rings and outlines
+// reach 3:1 against what surrounds them, in both themes.
+void TestTheme::textAndControlsReachTheirContrast_data() {
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("minimum");
+    using Token = QColor ThemeColors::*;
+    struct Pair {
+        const char* what;
+        Token foreground;
+        Token background;
+        double minimum;
+    };
+    const Pair pairs[] = {
+        {"header text buttons", &ThemeColors::primary, &ThemeColors::background, 4.5},
+        {"outlined and text buttons, compare insertions", &ThemeColors::primary, &ThemeColors::surface, 4.5},
+        {"filled button label", &ThemeColors::onPrimary, &ThemeColors::primary, 4.5},
+        {"filled button label, hovered", &ThemeColors::onPrimary, &ThemeColors::primaryHovered, 4.5},
+        {"filled button label, pressed", &ThemeColors::onPrimary, &ThemeColors::primaryPressed, 4.5},
+        {"update badge", &ThemeColors::attention, &ThemeColors::background, 4.5},
+        {"text on the page", &ThemeColors::onSurface, &ThemeColors::background, 4.5},
+        {"text on cards", &ThemeColors::onSurface, &ThemeColors::surface, 4.5},
+        {"secondary text on the page", &ThemeColors::onSurfaceVariant, &ThemeColors::background, 4.5},
+        {"secondary text on cards", &ThemeColors::onSurfaceVariant, &ThemeColors::surface, 4.5},
+        {"secondary text on hovered rows", &ThemeColors::onSurfaceVariant, &ThemeColors::surfaceContainerHigh,
+         4.5},
+        {"danger text, compare deletions", &ThemeColors::danger, &ThemeColors::surface, 4.5},
+        {"danger text on the page", &ThemeColors::danger, &ThemeColors::background, 4.5},
+        {"field errors", &ThemeColors::error, &ThemeColors::surface, 4.5},
+        {"notices", &ThemeColors::notice, &ThemeColors::surface, 4.5},
+        {"bottom message", &ThemeColors::inverseOnSurface, &ThemeColors::inverseSurface, 4.5},
+        {"bottom message action", &ThemeColors::inversePrimary, &ThemeColors::inverseSurface, 4.5},
+        {"selected chips and segments", &ThemeColors::onSecondaryContainer, &ThemeColors::secondaryContainer,
+         4.5},
+        {"primary containers", &ThemeColors::onPrimaryContainer, &ThemeColors::primaryContainer, 4.5},
+        {"focus ring on the page", &ThemeColors::primary, &ThemeColors::background, 3.0},
+        {"focus ring on cards", &ThemeColors::primary, &ThemeColors::surface, 3.0},
+        {"filled button's focus ring", &ThemeColors::onSurface, &ThemeColors::background, 3.0},
+        {"field outline", &ThemeColors::outline, &ThemeColors::surface, 3.0},
+    };
+    for (const ThemeColors* colours : {&lightThemeColors(), &darkThemeColors()}) {
+        for (const Pair& pair : pairs) {
+            const QByteArray name = QByteArray(colours->dark ? "dark " : "light ") + pair.what;
+            QTest::newRow(name.constData())
+                << colours->*pair.foreground << colours->*pair.background << pair.minimum;
+        }
+    }
+}
+
+void TestTheme::textAndControlsReachTheirContrast() {
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+    QFETCH(double, minimum);
+    const double ratio = contrastRatio(foreground, background);
+    QVERIFY2(ratio >= minimum,
+             qPrintable(u"%1 on %2: %3:1"_s.arg(foreground.name(), background.name()).arg(ratio, 0, 'f', 2)));
 }
 
 void TestTheme::cardOutlineIsOutlineVariantAt60Percent() {
