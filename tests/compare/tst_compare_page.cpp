@@ -112,10 +112,9 @@ private Q_SLOTS:
     // Each Tab stop of the page draws itself differently while it has the keyboard's focus, and its change
     // heading keeps one line while the row has room for it.
     void everyTabStopShowsItsFocus() {
+        ManualClock clock; // the state's pauses wait for the test
         AppState state;
-        state.currentContract = draftWithVersion();
-        ++state.revision;
-        state.notify();
+        state.editStructure([&](ContractRecord& draft) { draft = draftWithVersion(); });
         std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
         home->resize(900, 720);
         home->show();
@@ -139,8 +138,6 @@ private Q_SLOTS:
         QVERIFY(stops.contains(page->backButton()));
         QVERIFY(stops.contains(page->summary()));
         QVERIFY(stops.size() >= 7); // back, export, from, to, summary, three changes
-        state.autosaveTimer.stop();
-        state.previewTimer.stop();
     }
 
     void summaryInTheInterfaceLanguageWhileTheDocumentsStayEnglish() {
