@@ -306,7 +306,9 @@ void TstFirstFrame::everyFrameIsBlankOrFinished() {
             firstUnfinished = *image;
         }
         frames.push_back(std::move(frame));
-        if (frames.back().msAfterMap >= kObserveMs &&
+        // Settled means drawn and then unchanged: a slow start shows the blank window for longer than
+        // the settling time, and that is no finished frame.
+        if (frames.back().blankShare < kBlankShare && frames.back().msAfterMap >= kObserveMs &&
             frames.back().msAfterMap - brandSteadySince >= kSettledForMs) {
             break;
         }
