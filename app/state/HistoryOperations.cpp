@@ -53,6 +53,9 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
               [this, quiet] {
                   if (!quiet) {
                       statusMessage_ = uiText(u"Contract saved on this device."_s);
+                      // The status line sits at the top of the form; the bottom message reaches a user
+                      // who has scrolled away from it.
+                      transientNotice_ = {transientNotice_.serial + 1, statusMessage_, false};
                   }
                   notify();
                   return true;
@@ -61,6 +64,7 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
             qCWarning(lcStorage) << "history not saved:" << error.what();
             if (!quiet) {
                 statusMessage_ = uiText(u"Could not save on this device."_s);
+                transientNotice_ = {transientNotice_.serial + 1, statusMessage_, false};
             } else if (*draftStep) {
                 // A quiet save shows only what its draft write shows.
                 statusMessage_ = uiText(u"Could not save on this device"_s);

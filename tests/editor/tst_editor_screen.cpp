@@ -17,6 +17,7 @@
 #include "widgets/Buttons.h"
 #include "widgets/ClampedText.h"
 #include "widgets/OutlinedTextField.h"
+#include "widgets/Snackbar.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -239,6 +240,9 @@ void TstEditorScreen::keyboardShortcutsSaveAndStartNew() {
     QTest::keyClick(f.screen.get(), Qt::Key_S, Qt::ControlModifier);
     QTRY_COMPARE(f.state.savedContracts().size(), 1);
     QCOMPARE(f.state.savedContracts()[0].data.partyBName, u"Acme Ltd"_s);
+    // The confirmation also reaches the bottom of the window, away from the status line at the top.
+    QTRY_VERIFY(Snackbar::current(f.screen.get()));
+    QCOMPARE(Snackbar::current(f.screen.get())->text(), u"Contract saved on this device."_s);
 
     const QString number = f.state.contract().contractNumber;
     QTest::keyClick(f.screen.get(), Qt::Key_N, Qt::ControlModifier);

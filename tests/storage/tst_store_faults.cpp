@@ -337,6 +337,8 @@ void TestStoreFaults::failedHistorySaveThenNextSucceeds() {
     QVERIFY(!saveToHistoryNow());
     QCOMPARE(device->hits(), 1);
     QCOMPARE(state->statusMessage(), kHistoryFailed);
+    // Said at the bottom of the window as well, where a user scrolled down still sees it.
+    QCOMPARE(state->transientNotice().text, kHistoryFailed);
     QCOMPARE(readRaw(documentFile(u"history"_s)), earlierHistory);
     QCOMPARE(readRaw(documentFile(u"current"_s)), earlierCurrent);
     QCOMPARE(storedHistoryTitles(), QStringList{u"First"_s});
@@ -348,6 +350,7 @@ void TestStoreFaults::failedHistorySaveThenNextSucceeds() {
     device->disarm();
     QVERIFY(saveToHistoryNow());
     QCOMPARE(state->statusMessage(), kHistorySaved);
+    QCOMPARE(state->transientNotice().text, kHistorySaved);
     QCOMPARE(storedHistoryTitles(), QStringList{u"Second"_s});
     QCOMPARE(QString::fromUtf8(readRaw(documentFile(u"current"_s))), *state->currentSavedId());
     QCOMPARE(storedRecord(u"draft"_s), std::optional<ContractRecord>(deepCopy(edited)));
