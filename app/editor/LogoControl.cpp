@@ -52,7 +52,7 @@ LogoControl::LogoControl(AppState& state, FileDialogs& dialogs, QWidget* parent)
     connect(remove_, &QPushButton::clicked, this, &LogoControl::removeLogo);
     row->addWidget(remove_);
 
-    caption_ = makeLabel(uiText(u"PNG, JPG or WebP, up to 150 KB"_s), TextRole::Secondary, this);
+    caption_ = makeLabel(uiText(u"PNG, JPG or WebP, up to 20 MB"_s), TextRole::Secondary, this);
     caption_->setWordWrap(false);
     row->addWidget(caption_);
 

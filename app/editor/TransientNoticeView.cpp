@@ -35,7 +35,8 @@ void TransientNoticeView::refresh() {
     const int remaining = int(state_.undoOfferLeft().count());
     shown_ = Snackbar::show(
         window_, notice.text,
-        SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undoReplace(); }}, remaining);
+        {SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undoReplace(); }}},
+        remaining);
 }
 
 } // namespace covenly

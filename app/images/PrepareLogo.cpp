@@ -236,7 +236,7 @@ std::optional<QByteArray> shrinkUpright(const QImage& upright) {
 } // namespace
 
 QString logoTooLargeMessage() {
-    return u"Logo must be 150 KB or smaller."_s;
+    return u"Logo must be 20 MB or smaller."_s;
 }
 QString logoUnusableMessage() {
     return u"Use a PNG, JPG or WebP logo."_s;

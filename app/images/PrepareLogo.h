@@ -11,14 +11,14 @@
 namespace covenly {
 
 // Limits of the logo path in bytes; its pixels are held to kMaxImagePixels (ImageHeader.h).
-inline constexpr qint64 kMaxLogoFileBytes = 150 * 1024;   // a picked file
-inline constexpr qint64 kMaxStoredLogoBytes = 160 * 1024; // the PNG or JPEG that is kept
+inline constexpr qint64 kMaxLogoFileBytes = 20 * 1024 * 1024; // a picked file, before shrinking
+inline constexpr qint64 kMaxStoredLogoBytes = 160 * 1024;     // the PNG or JPEG that is kept
 inline constexpr int kLogoJpegQuality = 88;
 // The longer side is tried at these sizes, in this order.
 inline constexpr int kLogoTargetSides[] = {600, 400, 300, 200};
 
 // The two messages of the logo path, in English.
-QString logoTooLargeMessage(); // "Logo must be 150 KB or smaller."
+QString logoTooLargeMessage(); // "Logo must be 20 MB or smaller."
 QString logoUnusableMessage(); // "Use a PNG, JPG or WebP logo."
 
 // The outcome of preparing a logo: the Base64 text to store, or the English message to show.

@@ -146,15 +146,19 @@ FileDialogs::pickFile(const std::optional<QStringList>& allowedExtensions, FileT
 }
 
 QFuture<std::optional<PlatformFile>> FileDialogs::saveFile(const QByteArray& bytes, const QString& fileName) {
+    return saveFile(bytes, fileName,
+                    SaveDialogText{u"Save File"_s, fileFilters(FileType::Any, std::nullopt)});
+}
+
+QFuture<std::optional<PlatformFile>> FileDialogs::saveFile(const QByteArray& bytes, const QString& fileName,
+                                                           const SaveDialogText& text) {
     const DialogOptions options{fileName, FileType::Any, std::nullopt, true};
-    QList<FileFilter> filters;
     try {
         checkProposedFileName(fileName);
-        filters = fileFilters(options.type, options.allowedExtensions);
     } catch (const FileDialogError& error) {
         return failedFuture<std::optional<PlatformFile>>(error);
     }
-    return choosePathToSave(u"Save File"_s, filters, options, defaultExtension(options))
+    return choosePathToSave(text.title, text.filters, options, defaultExtension(options))
         .then([bytes, ops = ops_](const std::optional<QString>& path) {
             if (!path || path->isEmpty()) {
                 return readyFuture(std::optional<PlatformFile>());

@@ -35,6 +35,12 @@ struct DialogOptions {
     bool confirmOverwrite = false;
 };
 
+// What a save dialog says: its title and the kinds of file it lists (already looked up).
+struct SaveDialogText {
+    QString title;
+    QList<FileFilter> filters;
+};
+
 // A request the dialogs refuse, or a file that could not be written or read. Cancelling is no error.
 class FileDialogError : public ErrorOf<FileDialogError> {
 public:
@@ -86,6 +92,9 @@ public:
     // the future completes: none when the user cancels, FileDialogError when writing fails. The file is
     // written beside the target and moved over it, so a failed write leaves whatever was there intact.
     QFuture<std::optional<PlatformFile>> saveFile(const QByteArray& bytes, const QString& fileName);
+    // The same with the dialog's own title and filter list instead of a generic dialog for any file.
+    QFuture<std::optional<PlatformFile>> saveFile(const QByteArray& bytes, const QString& fileName,
+                                                  const SaveDialogText& text);
 
     // The instance every caller uses: the platform's dialogs unless another was installed.
     static FileDialogs& instance();

@@ -1,7 +1,11 @@
 #include "preview/WidgetExportScreen.h"
 
+#include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
+#include "text/UiText.h"
 #include "widgets/Snackbar.h"
+
+using namespace Qt::StringLiterals;
 
 namespace covenly {
 
@@ -23,9 +27,10 @@ bool WidgetExportScreen::isShown() const {
 }
 
 QFuture<std::optional<QString>> WidgetExportScreen::saveFile(const QByteArray& bytes,
-                                                             const QString& suggestedName) {
+                                                             const QString& suggestedName,
+                                                             const SaveDialogText& dialog) {
     return FileDialogs::instance()
-        .saveFile(bytes, suggestedName)
+        .saveFile(bytes, suggestedName, dialog)
         .then([](const std::optional<PlatformFile>& file) {
             return file ? std::optional<QString>(file->path()) : std::nullopt;
         });
@@ -35,6 +40,18 @@ void WidgetExportScreen::showTransientMessage(const QString& text, std::chrono::
     if (widget_) {
         Snackbar::show(widget_->window(), text, static_cast<int>(duration.count()));
     }
+}
+
+void WidgetExportScreen::showSavedFile(const QString& text, const QString& path,
+                                       std::chrono::milliseconds duration) {
+    if (!widget_) {
+        return;
+    }
+    Snackbar::show(
+        widget_->window(), text,
+        {SnackbarAction{uiText(u"Open"_s), {}, [path] { Desktop::instance().openFile(path); }},
+         SnackbarAction{uiText(u"Show in folder"_s), {}, [path] { Desktop::instance().showInFolder(path); }}},
+        static_cast<int>(duration.count()));
 }
 
 } // namespace covenly

@@ -8,7 +8,8 @@
 namespace covenly {
 
 // An ExportScreen for a widget: the save dialog through FileDialogs::instance(), the confirmation as the
-// window's transient bottom message. Make it a member of the widget, so that it goes with it.
+// window's transient bottom message, the written file handed to Desktop::instance(). Make it a member of the
+// widget, so that it goes with it.
 class WidgetExportScreen final : public ExportScreen {
 public:
     enum class ShownWhile {
@@ -19,8 +20,11 @@ public:
     WidgetExportScreen(QWidget& widget, ShownWhile rule);
 
     bool isShown() const override;
-    QFuture<std::optional<QString>> saveFile(const QByteArray& bytes, const QString& suggestedName) override;
+    QFuture<std::optional<QString>> saveFile(const QByteArray& bytes, const QString& suggestedName,
+                                             const SaveDialogText& dialog) override;
     void showTransientMessage(const QString& text, std::chrono::milliseconds duration) override;
+    // The message with "Open" (the desktop's viewer) and "Show in folder" (its file manager).
+    void showSavedFile(const QString& text, const QString& path, std::chrono::milliseconds duration) override;
 
 private:
     QPointer<QWidget> widget_;

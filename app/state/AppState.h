@@ -139,7 +139,7 @@ public:
     // --- the logo (LogoOperations.cpp) --------------------------------------------------------------
     // Takes the logo from a file: over kMaxLogoFileBytes it is refused at once; otherwise it is read,
     // recognised and shrunk on a worker thread, and stored in the working draft through edit(). Gives the
-    // message to show when the file is refused ("Logo must be 150 KB or smaller.", or the English message
+    // message to show when the file is refused ("Logo must be 20 MB or smaller.", or the English message
     // of the shrinking), none when it is stored or could not be read at all (which is logged). Never fails.
     QFuture<std::optional<QString>> setLogoFromFile(const QString& path);
     // The same from a file's bytes, already read: every check but the file's size.

@@ -2,6 +2,7 @@
 
 #include "text/UiText.h"
 
+#include <QFileInfo>
 #include <QFutureInterface>
 
 namespace covenly {
@@ -21,14 +22,16 @@ QFuture<void> exportChanges(AppState& state, ExportScreen& screen, ChangesInput 
                   ExportScreen* shown = handle.get();
                   if (!shown || !shown->isShown())
                       return QFuture<std::optional<QString>>();
-                  return shown->saveFile(bytes, name);
+                  return shown->saveFile(bytes, name, pdfSaveDialog(uiText(u"Export changes PDF"_s)));
               })
         .unwrap()
         .then(&state,
               [handle](const std::optional<QString>& path) {
                   ExportScreen* shown = handle.get();
                   if (path && shown && shown->isShown())
-                      shown->showTransientMessage(uiText(u"Changes saved."_s), kExportConfirmationDuration);
+                      shown->showSavedFile(
+                          uiText(u"Changes saved as {file}."_s, {{u"file"_s, QFileInfo(*path).fileName()}}),
+                          *path, kExportConfirmationDuration);
               })
         .onFailed(&state,
                   [handle] {

@@ -9,6 +9,7 @@
 #include "state/StateAccess.h"
 #include "text/UiText.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -58,7 +59,9 @@ struct ExportRun {
     ExportScreen::Handle screen;
     std::function<QFuture<QByteArray>()> build;
     std::function<QString(const ContractRecord&)> fileName;
-    std::function<QString()> confirmation; // looked up when shown, in the language of that moment
+    // Both looked up when shown, in the language of that moment; the confirmation names the file.
+    std::function<QString()> dialogTitle;
+    std::function<QString(const QString& file)> confirmation;
     std::shared_ptr<QPromise<void>> done = std::make_shared<QPromise<void>>();
 
     bool screenShown() const {
@@ -78,8 +81,8 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
     }
     const QString name = run->fileName(run->state.contract());
     ExportScreen* screen = run->screen.get();
-    const QFuture<std::optional<QString>> saved =
-        startGuarded<std::optional<QString>>([&] { return screen->saveFile(bytes, name); });
+    const QFuture<std::optional<QString>> saved = startGuarded<std::optional<QString>>(
+        [&] { return screen->saveFile(bytes, name, pdfSaveDialog(run->dialogTitle())); });
     whenFinished(saved, &run->state, [run](QFuture<std::optional<QString>> result) {
         std::optional<QString> path;
         bool failed = false;
@@ -91,10 +94,15 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
         }
         // A file the user chose and did not get is said, as plainly as one that was saved; a cancelled
         // dialog says nothing.
-        if ((path || failed) && run->screenShown()) {
-            run->screen.get()->showTransientMessage(failed ? uiText(u"Could not save on this device."_s)
-                                                           : run->confirmation(),
-                                                    kExportConfirmationDuration);
+        if (run->screenShown()) {
+            ExportScreen* shown = run->screen.get();
+            if (failed) {
+                shown->showTransientMessage(uiText(u"Could not save on this device."_s),
+                                            kExportConfirmationDuration);
+            } else if (path) {
+                shown->showSavedFile(run->confirmation(QFileInfo(*path).fileName()), *path,
+                                     kExportConfirmationDuration);
+            }
         }
         finish(run);
     });
@@ -142,7 +150,10 @@ QFuture<void> AppState::exportContractPdf(ExportScreen& screen) {
     auto run = std::make_shared<ExportRun>(
         ExportRun{*this, screen.handle(), [this] { return buildDraftPdf(); },
                   [](const ContractRecord& record) { return contractFileName(record); },
-                  [] { return uiText(u"PDF saved."_s); }});
+                  [] { return uiText(u"Export agreement PDF"_s); },
+                  [](const QString& file) {
+                      return uiText(u"PDF saved as {file}."_s, {{u"file"_s, file}});
+                  }});
     return startExport(run);
 }
 
@@ -163,7 +174,10 @@ QFuture<void> AppState::exportReviewLog(ExportScreen& screen) {
     };
     auto run = std::make_shared<ExportRun>(ExportRun{
         *this, screen.handle(), build, [](const ContractRecord& record) { return reviewLogFileName(record); },
-        [] { return uiText(u"Review log saved."_s); }});
+        [] { return uiText(u"Export review log PDF"_s); },
+        [](const QString& file) {
+            return uiText(u"Review log saved as {file}."_s, {{u"file"_s, file}});
+        }});
     return startExport(run);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDialogs.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -41,16 +43,23 @@ public:
     // Whether the screen is still in front of the user.
     virtual bool isShown() const = 0;
 
-    // Shows the save dialog proposing suggestedName and writes bytes to the chosen path. Gives the path,
-    // none when the user cancelled, and fails when writing failed.
-    virtual QFuture<std::optional<QString>> saveFile(const QByteArray& bytes,
-                                                     const QString& suggestedName) = 0;
+    // Shows the save dialog (its title and filters from dialog) proposing suggestedName and writes bytes
+    // to the chosen path. Gives the path, none when the user cancelled, and fails when writing failed.
+    virtual QFuture<std::optional<QString>> saveFile(const QByteArray& bytes, const QString& suggestedName,
+                                                     const SaveDialogText& dialog) = 0;
 
     // A short message at the bottom of the window, gone after duration.
     virtual void showTransientMessage(const QString& text, std::chrono::milliseconds duration) = 0;
 
+    // The same for a file just written to path, offering to open it and to show it in its folder.
+    virtual void showSavedFile(const QString& text, const QString& path,
+                               std::chrono::milliseconds duration) = 0;
+
 private:
     std::shared_ptr<ExportScreen*> self_;
 };
+
+// The save dialog of a PDF export, with its title (already looked up), listing PDF files.
+SaveDialogText pdfSaveDialog(const QString& title);
 
 } // namespace covenly

@@ -32,8 +32,7 @@ QFuture<std::optional<QString>> AppState::setLogoFromFile(const QString& path) {
         .then(this,
               [readAndStore](qint64 size) {
                   if (size > kMaxLogoFileBytes) {
-                      return readyFuture(
-                          std::optional<QString>(uiText(u"Logo must be 150 KB or smaller."_s)));
+                      return readyFuture(std::optional<QString>(uiText(u"Logo must be 20 MB or smaller."_s)));
                   }
                   return readAndStore();
               })

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -29,7 +30,7 @@ QString rgba(const QColor& color, double alpha) {
 }
 } // namespace
 
-Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
+Snackbar::Snackbar(QWidget* host, const QString& text, QList<SnackbarAction> actions, int durationMs)
     : QWidget(host)
     // Read in the interface's direction and wrapped between phrases, as every label.
     , m_label(new QLabel(asLabelText(text), this))
@@ -40,9 +41,23 @@ Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->addWidget(m_label);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_label, 1); // the text takes the room, a button beside it its own width
+    column->addLayout(row);
+    if (actions.size() == 1) {
+        row->addWidget(addAction(std::move(actions.first())), 0, Qt::AlignVCenter);
+    } else if (!actions.isEmpty()) {
+        // Two texts beside a long message would leave it a narrow column: they get a row of their own.
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        for (SnackbarAction& action : actions) {
+            buttons->addWidget(addAction(std::move(action)));
+        }
+        column->addLayout(buttons);
+    }
     setAccessibleName(text);
     host->installEventFilter(this);
     QPalette pal = m_label->palette();
@@ -51,13 +66,11 @@ Snackbar::Snackbar(QWidget* host, const QString& text, int durationMs)
     applyColors();
 }
 
-void Snackbar::addAction(SnackbarAction action) {
-    m_action = new QPushButton(action.text, this);
-    m_action->setObjectName(QStringLiteral("snackbarAction"));
-    m_action->setCursor(Qt::PointingHandCursor);
-    auto* row = static_cast<QHBoxLayout*>(layout());
-    row->setStretchFactor(m_label, 1); // the text takes the room, the button its own width
-    row->addWidget(m_action, 0, Qt::AlignVCenter);
+QPushButton* Snackbar::addAction(SnackbarAction action) {
+    auto* button = new QPushButton(action.text, this);
+    button->setObjectName(QStringLiteral("snackbarAction"));
+    button->setCursor(Qt::PointingHandCursor);
+    m_actions.append(button);
     auto run = std::make_shared<std::function<void()>>(std::move(action.run));
     const auto trigger = [this, run] {
         // Once only: a second click or key press before the deferred deletion finds the message hidden.
@@ -67,21 +80,21 @@ void Snackbar::addAction(SnackbarAction action) {
         dismiss();
         (*run)();
     };
-    connect(m_action, &QPushButton::clicked, this, trigger);
+    connect(button, &QPushButton::clicked, this, trigger);
     if (!action.key.isEmpty()) {
         // Window-wide while the message shows; a focused text field claims its own editing keys first.
         auto* shortcut = new QShortcut(action.key, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, trigger);
     }
-    applyColors();
+    return button;
 }
 
 void Snackbar::applyColors() {
     const ThemeColors& c = currentThemeColors();
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(c.inverseOnSurface.name()));
-    if (m_action) {
-        m_action->setStyleSheet(
+    for (QPushButton* button : m_actions) {
+        button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                            " padding: 0 12px; font-weight: 600; }"
                            "QPushButton:hover { background: %2; }"
@@ -104,18 +117,17 @@ Snackbar* Snackbar::current(QWidget* window) {
 }
 
 Snackbar* Snackbar::show(QWidget* window, const QString& text, int durationMs) {
-    return show(window, text, SnackbarAction{}, durationMs);
+    return show(window, text, {}, durationMs);
 }
 
-Snackbar* Snackbar::show(QWidget* window, const QString& text, SnackbarAction action, int durationMs) {
+Snackbar* Snackbar::show(QWidget* window, const QString& text, QList<SnackbarAction> actions,
+                         int durationMs) {
     if (!window)
         return nullptr;
     QWidget* host = window->window();
     if (Snackbar* previous = current(host))
         previous->dismiss();
-    auto* bar = new Snackbar(host, text, durationMs);
-    if (action.run)
-        bar->addAction(std::move(action));
+    auto* bar = new Snackbar(host, text, std::move(actions), durationMs);
     bar->place();
     bar->QWidget::show();
     bar->raise();

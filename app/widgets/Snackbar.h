@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 
 #include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,8 +15,9 @@ class QPushButton;
 
 namespace covenly {
 
-// One action offered beside a message: a text button, and a key that does the same while the message
-// shows and the window is active. Widgets that use the key themselves (a text field's Ctrl+Z) keep it.
+// One action offered with a message: a text button, and optionally a key that does the same while the
+// message shows and the window is active. Widgets that use the key themselves (a text field's Ctrl+Z)
+// keep it.
 struct SnackbarAction {
     QString text; // already looked up
     QKeySequence key;
@@ -34,14 +36,16 @@ public:
     // Shows text (already looked up) at the bottom of window's top-level window and returns the message,
     // which deletes itself once hidden.
     static Snackbar* show(QWidget* window, const QString& text, int durationMs = kDefaultDurationMs);
-    // The same with an action; the message goes once the action has run.
-    static Snackbar* show(QWidget* window, const QString& text, SnackbarAction action, int durationMs);
+    // The same with actions: one sits beside the text, more sit in a row under it, at its end. The message
+    // goes once an action has run.
+    static Snackbar* show(QWidget* window, const QString& text, QList<SnackbarAction> actions,
+                          int durationMs);
     // The message showing in window's top-level window, if any.
     static Snackbar* current(QWidget* window);
 
     QString text() const;
-    // The action's button, none for a message without an action.
-    QPushButton* actionButton() const { return m_action; }
+    // The actions' buttons, in the order given; empty for a message without actions.
+    const QList<QPushButton*>& actionButtons() const { return m_actions; }
     void dismiss();
 
 protected:
@@ -50,13 +54,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    Snackbar(QWidget* host, const QString& text, int durationMs);
-    void addAction(SnackbarAction action);
+    Snackbar(QWidget* host, const QString& text, QList<SnackbarAction> actions, int durationMs);
+    QPushButton* addAction(SnackbarAction action);
     void applyColors();
     void place();
 
     QLabel* m_label;
-    QPushButton* m_action = nullptr;
+    QList<QPushButton*> m_actions;
     ClockTimer m_timer;
     std::chrono::milliseconds m_duration;
 };

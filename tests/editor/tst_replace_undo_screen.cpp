@@ -75,9 +75,9 @@ void TstReplaceUndoScreen::undoButtonOfTheMessageRestoresTheDraft() {
     Snackbar* offer = Snackbar::current(f.screen.get());
     QVERIFY(offer);
     QCOMPARE(offer->text(), kNewMessage);
-    QVERIFY(offer->actionButton());
-    QCOMPARE(offer->actionButton()->text(), u"Undo"_s);
-    QTest::mouseClick(offer->actionButton(), Qt::LeftButton);
+    QCOMPARE(offer->actionButtons().size(), 1);
+    QCOMPARE(offer->actionButtons().first()->text(), u"Undo"_s);
+    QTest::mouseClick(offer->actionButtons().first(), Qt::LeftButton);
 
     QCOMPARE(f.state.contract().agreementTitle, u"Website redesign"_s);
     QTRY_VERIFY(f.title());
@@ -86,7 +86,7 @@ void TstReplaceUndoScreen::undoButtonOfTheMessageRestoresTheDraft() {
     Snackbar* said = Snackbar::current(f.screen.get());
     QVERIFY(said && said != offer);
     QCOMPARE(said->text(), u"Draft restored."_s);
-    QVERIFY(!said->actionButton());
+    QVERIFY(said->actionButtons().isEmpty());
     QTRY_COMPARE(f.state.statusMessage(), u"Draft saved on this device"_s);
 }
 
@@ -105,7 +105,7 @@ void TstReplaceUndoScreen::ctrlZOutsideTextFieldsUndoesTheReplace() {
     QCOMPARE(f.title()->text(), QString());
     QCOMPARE(f.state.contract().agreementTitle, QString());
     Snackbar* offer = Snackbar::current(f.screen.get());
-    QVERIFY(offer && offer->actionButton());
+    QVERIFY(offer && offer->actionButtons().size() == 1);
 
     // Anywhere else it is the message's Undo.
     QAbstractButton* save = f.headerButton(u"Save"_s);

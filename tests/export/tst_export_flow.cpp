@@ -5,6 +5,7 @@
 #include "model/SampleContract.h"
 #include "model/Validation.h"
 #include "pdf/FileNames.h"
+#include "platform/Desktop.h"
 #include "preview/WidgetExportScreen.h"
 #include "state/AppState.h"
 #include "state/ExportScreen.h"
@@ -15,8 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureInterface>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,21 +46,39 @@ public:
 
     QByteArray bytes;
     QString message;
+    std::optional<QString> savedPath; // of a confirmation that offers the file
     std::chrono::milliseconds duration{};
 
     bool isShown() const override { return inner_.isShown(); }
-    QFuture<std::optional<QString>> saveFile(const QByteArray& data, const QString& name) override {
+    QFuture<std::optional<QString>> saveFile(const QByteArray& data, const QString& name,
+                                             const SaveDialogText& dialog) override {
         bytes = data;
-        return inner_.saveFile(data, name);
+        return inner_.saveFile(data, name, dialog);
     }
     void showTransientMessage(const QString& text, std::chrono::milliseconds shownFor) override {
         message = text;
         duration = shownFor;
         inner_.showTransientMessage(text, shownFor);
     }
+    void showSavedFile(const QString& text, const QString& path,
+                       std::chrono::milliseconds shownFor) override {
+        message = text;
+        savedPath = path;
+        duration = shownFor;
+        inner_.showSavedFile(text, path, shownFor);
+    }
 
 private:
     WidgetExportScreen inner_;
+};
+
+// The desktop the saved file is handed to; the session's own would start programs on this machine.
+class RecordingDesktop final : public Desktop {
+public:
+    QStringList opened;
+    QStringList shown;
+    void openFile(const QString& path) override { opened.append(path); }
+    void showInFolder(const QString& path) override { shown.append(path); }
 };
 
 // The real device under an exported file, but full once half the bytes are written, or refusing the
@@ -205,14 +227,25 @@ private Q_SLOTS:
     }
     void savedFileHoldsTheExactBytes() {
         QFETCH(bool, reviewLog);
-        setTextLookup([](const QString& english, const TextParams&) { return u"[de] "_s + english; });
+        setTextLookup([](const QString& english, const TextParams& params) {
+            return u"[de] "_s + fillPlaceholders(english, params);
+        });
         const QString path = dir.filePath(reviewLog ? u"log.pdf"_s : u"contract.pdf"_s);
         fake.chosenPath = path;
         RecordingScreen screen(*host);
         QVERIFY(finished(reviewLog ? state->exportReviewLog(screen) : state->exportContractPdf(screen)));
         QVERIFY(screen.bytes.startsWith("%PDF-"));
         QCOMPARE(readFile(path), screen.bytes);
-        QCOMPARE(screen.message, reviewLog ? u"[de] Review log saved."_s : u"[de] PDF saved."_s);
+        // The dialog says what is exported and lists PDF files, in the interface's language.
+        QCOMPARE(fake.calls.size(), 1);
+        QCOMPARE(fake.calls[0].title,
+                 reviewLog ? u"[de] Export review log PDF"_s : u"[de] Export agreement PDF"_s);
+        QCOMPARE(fake.calls[0].filters, (QList<FileFilter>{{u"[de] PDF files (*.pdf)"_s, u"*.pdf"_s}}));
+        QCOMPARE(fake.calls[0].defaultExtension, std::optional(u"pdf"_s));
+        // The confirmation names the file and leads to it.
+        QCOMPARE(screen.message,
+                 reviewLog ? u"[de] Review log saved as log.pdf."_s : u"[de] PDF saved as contract.pdf."_s);
+        QCOMPARE(screen.savedPath, std::optional(path));
         QCOMPARE(screen.duration, 4000ms);
         QVERIFY(Snackbar::current(host.get()));
         QCOMPARE(Snackbar::current(host.get())->text(), screen.message);
@@ -221,6 +254,34 @@ private Q_SLOTS:
                  qPrintable(text.left(300)));
         QVERIFY(!state->exporting());
         QCOMPARE(state->problemMessage(), std::nullopt);
+    }
+
+    // Each of the confirmation's two actions hands the written file to the desktop, and the message goes.
+    void confirmationLeadsToTheFile_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("open") << 0 << u"Open"_s;
+        QTest::newRow("show in folder") << 1 << u"Show in folder"_s;
+    }
+    void confirmationLeadsToTheFile() {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        RecordingDesktop desktop;
+        Desktop::setInstance(&desktop);
+        const QString path = dir.filePath(u"CTR-2026-018.pdf"_s);
+        fake.chosenPath = path;
+        WidgetExportScreen screen(*host, WidgetExportScreen::ShownWhile::Visible);
+        QVERIFY(finished(state->exportContractPdf(screen)));
+        QPointer<Snackbar> bar = Snackbar::current(host.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), u"PDF saved as CTR-2026-018.pdf."_s);
+        QCOMPARE(bar->actionButtons().size(), 2);
+        QCOMPARE(bar->actionButtons()[button]->text(), text);
+        QTest::mouseClick(bar->actionButtons()[button], Qt::LeftButton);
+        Desktop::setInstance(nullptr);
+        QCOMPARE(desktop.opened, button == 0 ? QStringList{path} : QStringList{});
+        QCOMPARE(desktop.shown, button == 1 ? QStringList{path} : QStringList{});
+        QVERIFY(!bar || bar->isHidden());
     }
 
     void screenGoneBeforeTheDialog() {
@@ -334,7 +395,8 @@ private Q_SLOTS:
         ::umask(before);
         QVERIFY(done);
         // A refused target ends the export the way any failed write does: it is said, not confirmed.
-        QCOMPARE(screen.message, written ? u"PDF saved."_s : kNotSaved);
+        QCOMPARE(screen.message,
+                 written ? u"PDF saved as %1."_s.arg(QFileInfo(*fake.chosenPath).fileName()) : kNotSaved);
         test::verifyExportedFile(folder.path(), target, written, mode);
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/FileDialogsQt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,25 @@ private Q_SLOTS:
         QVERIFY(asked);
         QCOMPARE(saved.result()->path(), existing);
         QCOMPARE(readFile(existing), QByteArray("new bytes"));
+    }
+
+    // An export's dialog says what is exported and lists the one kind of file it writes, as the user reads
+    // them in the dialog's filter box.
+    void realSaveDialogTitledByTheCaller() {
+        QtFileDialogs dialogs;
+        const auto saved = dialogs.saveFile(
+            "x", u"CTR-0001.pdf"_s, {u"Export agreement PDF"_s, {{u"PDF files (*.pdf)"_s, u"*.pdf"_s}}});
+        QFileDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = shownFileDialog()) != nullptr; }));
+        QCOMPARE(dialog->windowTitle(), u"Export agreement PDF"_s);
+        auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+        QVERIFY(types);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->currentText().trimmed(), u"PDF files (*.pdf)"_s);
+        QCOMPARE(dialog->defaultSuffix(), u"pdf"_s);
+        dialog->reject();
+        QVERIFY(waitFor(saved));
+        QCOMPARE(saved.result(), std::nullopt);
     }
 
     // Not the working folder of the process: the documents first, then wherever the user saved last.

@@ -27,8 +27,8 @@ const QList<RunTimeKey>& runTimeKeys() {
          "Versions card subtitle: \"Now editing: \" + the version label, for the draft's own label"},
         {u"Now editing: Version {n}"_s,
          "Versions card subtitle for an opened version (\"Version 3\"), reached through the number fallback"},
-        {u"Logo must be {n} KB or smaller."_s, "number fallback of the logo size message"},
-        {u"PNG, JPG or WebP, up to {n} KB"_s, "number fallback of the logo caption"},
+        {u"Logo must be {n} MB or smaller."_s, "number fallback of the logo size message"},
+        {u"PNG, JPG or WebP, up to {n} MB"_s, "number fallback of the logo caption"},
     };
     return keys;
 }

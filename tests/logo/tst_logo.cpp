@@ -105,6 +105,7 @@ private Q_SLOTS:
     void acceptedFormats();
     void transparentPngKeptAsPng();
     void photoShrunkToLongerSide600();
+    void cameraSizedFileIsShrunkAndStored();
     void fileByteLimit_data();
     void fileByteLimit();
     void pixelLimitFromHeader_data();
@@ -230,11 +231,27 @@ void TestLogo::photoShrunkToLongerSide600() {
     QCOMPARE(stored->format, "jpeg"_ba);
 }
 
+// A photo straight from a camera or a design tool, megabytes rather than kilobytes: taken and shrunk
+// until it fits, not refused for the size of its file.
+void TestLogo::cameraSizedFileIsShrunkAndStored() {
+    ManualClock clock; // the autosave the stored logo schedules waits for the test
+    const QByteArray jpeg = encodeImage(photoLike(4000, 3000), "jpeg", 95);
+    QVERIFY2(jpeg.size() > 1024 * 1024 && jpeg.size() <= kMaxLogoFileBytes,
+             qPrintable(QString::number(jpeg.size())));
+    QFuture<std::optional<QString>> done = state->setLogoFromFile(writeFile(u"photo.jpg"_s, jpeg));
+    QVERIFY(settle(done, 60000));
+    QCOMPARE(done.result(), std::nullopt);
+    const auto stored = decodeStored(state->contract().logo);
+    QVERIFY(stored);
+    QCOMPARE(stored->image.size(), QSize(600, 450));
+    QVERIFY(stored->bytes.size() <= kMaxStoredLogoBytes);
+}
+
 void TestLogo::fileByteLimit_data() {
     QTest::addColumn<qsizetype>("size");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("153,600 bytes") << qsizetype(153'600) << true;
-    QTest::newRow("153,601 bytes") << qsizetype(153'601) << false;
+    QTest::newRow("20 MB") << qsizetype(kMaxLogoFileBytes) << true;
+    QTest::newRow("20 MB and a byte") << qsizetype(kMaxLogoFileBytes + 1) << false;
 }
 
 void TestLogo::fileByteLimit() {
@@ -244,7 +261,7 @@ void TestLogo::fileByteLimit() {
     QCOMPARE(file.size(), size);
     const LogoResult result = prepared(file);
     QCOMPARE(result.accepted(), accepted);
-    QCOMPARE(result.message, accepted ? QString() : u"Logo must be 150 KB or smaller."_s);
+    QCOMPARE(result.message, accepted ? QString() : u"Logo must be 20 MB or smaller."_s);
 }
 
 void TestLogo::pixelLimitFromHeader_data() {
@@ -394,7 +411,7 @@ void TestLogo::pickStoresReplacesAndRemoves() {
     LogoControl* control = showControl(dialogs);
     QCOMPARE(control->pickButton()->text(), u"Add logo"_s);
     QVERIFY(control->removeButton()->isHidden());
-    QCOMPARE(control->caption()->text(), u"PNG, JPG or WebP, up to 150 KB"_s);
+    QCOMPARE(control->caption()->text(), u"PNG, JPG or WebP, up to 20 MB"_s);
 
     QSignalSpy finished(control, &LogoControl::pickingFinished);
     QTest::mouseClick(control->pickButton(), Qt::LeftButton);
@@ -437,9 +454,9 @@ void TestLogo::stateOperationStoresOrRefuses_data() {
     QTest::newRow("GIF named .png") << u"logo.png"_s << tinyGif() << u"Use a PNG, JPG or WebP logo."_s;
     QTest::newRow("empty file") << u"empty.png"_s << QByteArray() << u"Use a PNG, JPG or WebP logo."_s;
     QTest::newRow("not an image") << QString() << "just some text"_ba << u"Use a PNG, JPG or WebP logo."_s;
-    QTest::newRow("over 150 KB") << u"big.png"_s << pngPaddedTo(badge, 153'601)
-                                 << u"Logo must be 150 KB or smaller."_s;
-    QTest::newRow("150 KB exactly") << u"edge.png"_s << pngPaddedTo(badge, 150 * 1024) << QString();
+    QTest::newRow("over 20 MB") << u"big.png"_s << pngPaddedTo(badge, kMaxLogoFileBytes + 1)
+                                << u"Logo must be 20 MB or smaller."_s;
+    QTest::newRow("20 MB exactly") << u"edge.png"_s << pngPaddedTo(badge, kMaxLogoFileBytes) << QString();
 }
 
 void TestLogo::stateOperationStoresOrRefuses() {
@@ -472,8 +489,8 @@ void TestLogo::refusedFilesShowMessage_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("GIF named .png") << u"logo.png"_s << tinyGif() << u"Use a PNG, JPG or WebP logo."_s;
     QTest::newRow("reported size over the limit")
-        << u"big.png"_s << pngPaddedTo(encodeImage(transparentBadge(64, 32), "png"), 153'601)
-        << u"Logo must be 150 KB or smaller."_s;
+        << u"big.png"_s << pngPaddedTo(encodeImage(transparentBadge(64, 32), "png"), kMaxLogoFileBytes + 1)
+        << u"Logo must be 20 MB or smaller."_s;
 }
 
 void TestLogo::refusedFilesShowMessage() {
@@ -505,8 +522,8 @@ void TestLogo::droppedFileGoesThroughTheChecks_data() {
     QTest::newRow("PNG over a field") << u"badge.png"_s << badge << true << QString();
     QTest::newRow("GIF named .png") << u"logo.png"_s << tinyGif() << false
                                     << u"Use a PNG, JPG or WebP logo."_s;
-    QTest::newRow("over 150 KB") << u"big.png"_s << pngPaddedTo(badge, 153'601) << true
-                                 << u"Logo must be 150 KB or smaller."_s;
+    QTest::newRow("over 20 MB") << u"big.png"_s << pngPaddedTo(badge, kMaxLogoFileBytes + 1) << true
+                                << u"Logo must be 20 MB or smaller."_s;
 }
 
 void TestLogo::droppedFileGoesThroughTheChecks() {
