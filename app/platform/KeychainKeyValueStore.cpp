@@ -3,6 +3,10 @@
 #include "base/Clock.h"
 #include "platform/PlatformLog.h"
 
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
@@ -58,6 +62,59 @@ void runJob(QKeychain::Job* job, int timeoutMs, JobDone done) {
     job->start();
 }
 
+const QString kSecretsService = u"org.freedesktop.secrets"_s;
+
+QDBusMessage secretsCall(const QString& path, const QString& interface, const QString& method,
+                         const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kSecretsService, path, interface, method);
+    call.setArguments(arguments);
+    return call;
+}
+
+// Calls usable(true) when the keyring's default collection exists and is unlocked, usable(false)
+// otherwise, without ever asking for a prompt: only ReadAlias and a property are read, no method that
+// creates, unlocks or hands back a prompt to complete.
+void probeKeyring(const QDBusConnection& bus, int timeoutMs, std::function<void(bool)> usable) {
+    if (!bus.isConnected()) {
+        usable(false);
+        return;
+    }
+    const auto whenAnswered = [timeoutMs, bus](const QDBusMessage& call, auto then) {
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [watcher, then = std::move(then)] {
+                             watcher->deleteLater();
+                             then(watcher->isError() ? QDBusMessage() : watcher->reply());
+                         });
+    };
+    whenAnswered(
+        secretsCall(u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service"_s, u"ReadAlias"_s,
+                    {u"default"_s}),
+        [whenAnswered, usable](const QDBusMessage& alias) {
+            const QString path = alias.arguments().isEmpty()
+                                     ? QString()
+                                     : qvariant_cast<QDBusObjectPath>(alias.arguments().first()).path();
+            if (path.isEmpty() || path == u"/"_s) {
+                qCInfo(lcKeyValueStore) << "the keyring has no default collection, using the settings file";
+                usable(false);
+                return;
+            }
+            whenAnswered(secretsCall(path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                     {u"org.freedesktop.Secret.Collection"_s, u"Locked"_s}),
+                         [usable](const QDBusMessage& locked) {
+                             const bool unlocked =
+                                 !locked.arguments().isEmpty() &&
+                                 qvariant_cast<QDBusVariant>(locked.arguments().first()).variant().typeId() ==
+                                     QMetaType::Bool &&
+                                 !qvariant_cast<QDBusVariant>(locked.arguments().first()).variant().toBool();
+                             if (!unlocked) {
+                                 qCInfo(lcKeyValueStore) << "the keyring is locked, using the settings file";
+                             }
+                             usable(unlocked);
+                         });
+        });
+}
+
 std::optional<QString> readFallback(const QString& file, const QString& key) {
     if (!QFileInfo::exists(file)) {
         return std::nullopt;
@@ -94,9 +151,10 @@ void removeFallback(const QString& file, const QString& key) {
 
 } // namespace
 
-KeychainKeyValueStore::KeychainKeyValueStore(QString fallbackFile, int timeoutMs)
+KeychainKeyValueStore::KeychainKeyValueStore(QString fallbackFile, int timeoutMs, QDBusConnection secretsBus)
     : m_fallbackFile(std::move(fallbackFile))
-    , m_timeoutMs(timeoutMs) {
+    , m_timeoutMs(timeoutMs)
+    , m_secretsBus(std::move(secretsBus)) {
     if (m_fallbackFile.isEmpty()) {
         m_fallbackFile =
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/settings.ini"_s;
@@ -108,17 +166,25 @@ QFuture<std::optional<QString>> KeychainKeyValueStore::read(const QString& key) 
     promise->start();
     QFuture<std::optional<QString>> future = promise->future();
 
-    auto* job = new QKeychain::ReadPasswordJob(keychainService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    runJob(job, m_timeoutMs,
-           [promise, key, file = m_fallbackFile](QKeychain::Error error, const QString& text) {
-               // A keyring that answers "not found" may still be new on this machine: the value can sit
-               // in the file from a run without it.
-               promise->addResult(error == QKeychain::NoError ? std::optional<QString>(text)
-                                                              : readFallback(file, key));
-               promise->finish();
-           });
+    probeKeyring(m_secretsBus, m_timeoutMs,
+                 [promise, key, file = m_fallbackFile, timeoutMs = m_timeoutMs](bool usable) {
+                     if (!usable) {
+                         promise->addResult(readFallback(file, key));
+                         promise->finish();
+                         return;
+                     }
+                     auto* job = new QKeychain::ReadPasswordJob(keychainService);
+                     job->setAutoDelete(true);
+                     job->setKey(key);
+                     runJob(job, timeoutMs,
+                            [promise, key, file](QKeychain::Error error, const QString& text) {
+                                // A keyring that answers "not found" may still be new on this machine: the
+                                // value can sit in the file from a run without it.
+                                promise->addResult(error == QKeychain::NoError ? std::optional<QString>(text)
+                                                                               : readFallback(file, key));
+                                promise->finish();
+                            });
+                 });
     return future;
 }
 
@@ -127,19 +193,27 @@ QFuture<void> KeychainKeyValueStore::write(const QString& key, const QString& va
     promise->start();
     QFuture<void> future = promise->future();
 
-    auto* job = new QKeychain::WritePasswordJob(keychainService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->setTextData(value);
-    runJob(job, m_timeoutMs,
-           [promise, key, value, file = m_fallbackFile](QKeychain::Error error, const QString&) {
-               if (error == QKeychain::NoError) {
-                   removeFallback(file, key);
-               } else {
-                   writeFallback(file, key, value);
-               }
-               promise->finish();
-           });
+    probeKeyring(m_secretsBus, m_timeoutMs,
+                 [promise, key, value, file = m_fallbackFile, timeoutMs = m_timeoutMs](bool usable) {
+                     if (!usable) {
+                         writeFallback(file, key, value);
+                         promise->finish();
+                         return;
+                     }
+                     auto* job = new QKeychain::WritePasswordJob(keychainService);
+                     job->setAutoDelete(true);
+                     job->setKey(key);
+                     job->setTextData(value);
+                     runJob(job, timeoutMs,
+                            [promise, key, value, file](QKeychain::Error error, const QString&) {
+                                if (error == QKeychain::NoError) {
+                                    removeFallback(file, key);
+                                } else {
+                                    writeFallback(file, key, value);
+                                }
+                                promise->finish();
+                            });
+                 });
     return future;
 }
 

@@ -1,4 +1,5 @@
-// The key-value store where no keyring answers: no session bus, as on a bare Linux desktop or in CI.
+// The key-value store where no keyring answers (no session bus, as on a bare Linux desktop or in CI) or
+// where it would have to prompt for a password first.
 
 #include "StoreWait.h"
 
@@ -7,13 +8,53 @@
 
 #include <QtTest>
 
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
 using namespace covenly;
 using namespace covenly::test;
+
+// A secret service of the test's own on a private bus: its default collection missing or locked. It
+// records every method called on it, so that one that would raise a password prompt (creating the
+// collection, unlocking it) shows.
+class SecretServiceWithoutUsableKeyring : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Secret.Service")
+
+public:
+    QString defaultPath = u"/"_s;
+    QStringList calls;
+
+public Q_SLOTS:
+    QDBusObjectPath ReadAlias(const QString& name) {
+        calls << u"ReadAlias "_s + name;
+        return QDBusObjectPath(defaultPath);
+    }
+    QDBusObjectPath CreateCollection(const QVariantMap&, const QString& alias) {
+        calls << u"CreateCollection "_s + alias;
+        return QDBusObjectPath(u"/"_s);
+    }
+    void Unlock(const QList<QDBusObjectPath>&) { calls << u"Unlock"_s; }
+};
+
+class LockedCollection : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Secret.Collection")
+    Q_PROPERTY(bool Locked READ locked)
+
+public:
+    QStringList* calls = nullptr;
+    bool locked() const {
+        *calls << u"Locked"_s;
+        return true;
+    }
+};
 
 class KeyValueStoreFallbackTest : public QObject {
     Q_OBJECT
@@ -36,6 +77,55 @@ private Q_SLOTS:
         QVERIFY(waitFor(later.write(u"qv.lang.v1"_s, u"ar"_s)).isFinished());
         QCOMPARE(readNow(later.read(u"qv.lang.v1"_s)), std::optional<QString>(u"ar"_s));
         QVERIFY(!readNow(later.read(u"other"_s)).has_value());
+    }
+
+    // The language is never worth a password prompt: a keyring that would have to be created or unlocked
+    // first is left alone, and the settings file keeps the value.
+    void keyringThatWouldPromptIsLeftAlone_data() {
+        QTest::addColumn<bool>("lockedDefault");
+        QTest::addColumn<QStringList>("calls"); // per store call
+        QTest::newRow("no default keyring") << false << QStringList{u"ReadAlias default"_s};
+        QTest::newRow("locked default keyring") << true << QStringList{u"ReadAlias default"_s, u"Locked"_s};
+    }
+    void keyringThatWouldPromptIsLeftAlone() {
+        QFETCH(bool, lockedDefault);
+        QFETCH(QStringList, calls);
+        const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
+        if (daemon.isEmpty()) {
+            QSKIP("dbus-daemon is not available");
+        }
+        QProcess bus;
+        bus.start(daemon, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        QVERIFY(bus.waitForStarted(5000) && bus.waitForReadyRead(5000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        const QString sideName = u"secrets-"_s + QString::fromLatin1(QTest::currentDataTag());
+        {
+            QDBusConnection side = QDBusConnection::connectToBus(address, sideName);
+            SecretServiceWithoutUsableKeyring service;
+            LockedCollection collection;
+            collection.calls = &service.calls;
+            QVERIFY(side.registerObject(u"/org/freedesktop/secrets"_s, &service,
+                                        QDBusConnection::ExportAllSlots));
+            if (lockedDefault) {
+                service.defaultPath = u"/org/freedesktop/secrets/collection/login"_s;
+                QVERIFY(side.registerObject(service.defaultPath, &collection,
+                                            QDBusConnection::ExportAllProperties));
+            }
+            QVERIFY(side.registerService(u"org.freedesktop.secrets"_s));
+
+            const QString settingsFile = file(sideName + u"/settings.ini"_s);
+            KeychainKeyValueStore store(settingsFile, 5000,
+                                        QDBusConnection::connectToBus(address, sideName + u"-app"_s));
+            waitFor(store.write(u"qv.lang.v1"_s, u"de"_s));
+            QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value(u"qv.lang.v1"_s).toString(),
+                     u"de"_s);
+            QCOMPARE(readNow(store.read(u"qv.lang.v1"_s)), std::optional<QString>(u"de"_s));
+            QCOMPARE(service.calls, calls + calls);
+        }
+        QDBusConnection::disconnectFromBus(sideName);
+        QDBusConnection::disconnectFromBus(sideName + u"-app"_s);
+        bus.terminate();
+        bus.waitForFinished(5000);
     }
 
     void unwritableFileIsIgnored() {

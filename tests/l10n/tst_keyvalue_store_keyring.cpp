@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QSettings>
 
 #include <qt6keychain/keychain.h>
@@ -58,6 +61,27 @@ private Q_SLOTS:
         waitFor(store.write(u"qv.earlier"_s, u"ja"_s));
         QVERIFY(!QSettings(settingsFile(), QSettings::IniFormat).contains(u"qv.earlier"_s));
         QCOMPARE(readNow(store.read(u"qv.earlier"_s)), std::optional<QString>(u"ja"_s));
+    }
+
+    // Runs last: the keyring stays locked. A locked keyring would need a password prompt to be read or
+    // written; the store leaves it alone and keeps the value in the settings file.
+    void lockedKeyringIsLeftAlone() {
+        QDBusInterface service(u"org.freedesktop.secrets"_s, u"/org/freedesktop/secrets"_s,
+                               u"org.freedesktop.Secret.Service"_s);
+        const QDBusReply<QDBusObjectPath> alias = service.call(u"ReadAlias"_s, u"default"_s);
+        QVERIFY2(alias.isValid(), qPrintable(alias.error().message()));
+        const QDBusMessage locked =
+            service.call(u"Lock"_s, QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+        QCOMPARE(locked.type(), QDBusMessage::ReplyMessage);
+        QDBusInterface collection(u"org.freedesktop.secrets"_s, alias.value().path(),
+                                  u"org.freedesktop.Secret.Collection"_s);
+        QCOMPARE(collection.property("Locked").toBool(), true);
+
+        KeychainKeyValueStore store(settingsFile());
+        waitFor(store.write(u"qv.lang.v1"_s, u"ko"_s));
+        QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).value(u"qv.lang.v1"_s).toString(), u"ko"_s);
+        QCOMPARE(readNow(store.read(u"qv.lang.v1"_s)), std::optional<QString>(u"ko"_s));
+        QCOMPARE(collection.property("Locked").toBool(), true);
     }
 };
 
