@@ -54,7 +54,8 @@ void SessionDesktop::showInFolder(const QString& path) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
                                        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
-    call << QStringList{QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded())}
+    call << QStringList{QString::fromLatin1(
+                QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded())}
          << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), nullptr);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, path] {
