@@ -7,11 +7,13 @@
 #include "text/UiText.h"
 #include "theme/TextRole.h"
 #include "theme/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/Cards.h"
 #include "widgets/ClampedText.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,9 +74,17 @@ SavedContractsPanel::SavedContractsPanel(AppState& state, QWidget* parent)
     layout_->setContentsMargins(20, 8, 20, 20);
     layout_->setSpacing(4);
 
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(0, 0, 0, 0);
     auto* heading = makeLabel(uiText(u"Saved on this device"_s), TextRole::Title, this);
     heading->setObjectName(u"savedHeading"_s);
-    layout_->addWidget(heading);
+    presentAsHeading(heading);
+    headingRow->addWidget(heading, 1);
+    close_ = new Button(uiText(u"Close"_s), ButtonKind::Text, {}, this);
+    close_->setObjectName(u"savedClose"_s);
+    connect(close_, &QPushButton::clicked, this, &SavedContractsPanel::closeRequested);
+    headingRow->addWidget(close_, 0, Qt::AlignVCenter);
+    layout_->addLayout(headingRow);
     // Built from the document kind and shown as built.
     auto* about = makeLabel(u"The last "_s + QString::number(state_.kind().historyLimit) + u' ' +
                                 state_.kind().name + u"s you saved or exported."_s,
@@ -93,9 +103,17 @@ BottomSheet* SavedContractsPanel::openSheet(AppState& state, QWidget* window) {
     auto* sheet = new BottomSheet(window);
     auto* panel = new SavedContractsPanel(state);
     sheet->setContent(panel);
+    sheet->setAccessibleName(uiText(u"Saved on this device"_s));
+    sheet->setAccessibleDescription(panel->findChild<QLabel*>(u"savedAbout"_s)->text());
     connect(panel, &SavedContractsPanel::closeRequested, sheet, &BottomSheet::dismiss);
-    sheet->open();
+    sheet->open(panel->initialFocus());
     return sheet;
+}
+
+QWidget* SavedContractsPanel::initialFocus() const {
+    const QList<QWidget*> cards = entryCards();
+    return cards.isEmpty() ? static_cast<QWidget*>(close_)
+                           : cards.first()->findChild<Button*>(u"savedOpen"_s);
 }
 
 QString SavedContractsPanel::entryTitle(const ContractRecord& record, const QString& documentName) {
@@ -103,6 +121,13 @@ QString SavedContractsPanel::entryTitle(const ContractRecord& record, const QStr
         record.contractNumber.isEmpty() ? u"Untitled "_s + documentName : record.contractNumber;
     const QString client = record.partyBName.isEmpty() ? u"No client"_s : record.partyBName;
     return number + u" · "_s + client;
+}
+
+QString SavedContractsPanel::entrySpokenName(const ContractRecord& record, const QString& documentName) {
+    const QString number =
+        record.contractNumber.isEmpty() ? u"Untitled "_s + documentName : record.contractNumber;
+    const QString client = record.partyBName.isEmpty() ? u"No client"_s : record.partyBName;
+    return number + u", "_s + client;
 }
 
 QList<QWidget*> SavedContractsPanel::entryCards() const {
@@ -119,6 +144,20 @@ QList<QWidget*> SavedContractsPanel::entryCards() const {
 
 void SavedContractsPanel::refresh() {
     QWidget* old = list_;
+    // Where the keyboard is among the entries, if it is.
+    QString focusedId;
+    QString focusedButton;
+    qsizetype focusedIndex = -1;
+    if (QWidget* focused = QApplication::focusWidget(); old && focused && old->isAncestorOf(focused)) {
+        const QList<QWidget*> cards = entryCards();
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            if (cards[i]->isAncestorOf(focused)) {
+                focusedId = cards[i]->objectName();
+                focusedButton = focused->objectName();
+                focusedIndex = i;
+            }
+        }
+    }
     list_ = new QWidget(this);
     list_->setObjectName(u"savedList"_s);
     auto* column = new QVBoxLayout(list_);
@@ -139,13 +178,32 @@ void SavedContractsPanel::refresh() {
     if (old) {
         // The layout hands back the item that held the old widget; it is ours to delete.
         delete layout_->replaceWidget(old, list_);
-        // The old list may be inside the click that asked for the refresh.
-        old->hide();
-        old->deleteLater();
     } else {
         layout_->addWidget(list_);
     }
     list_->show();
+    if (focusedIndex >= 0) {
+        restoreFocus(focusedId, focusedButton, focusedIndex);
+    }
+    if (old) {
+        // The old list may be inside the click that asked for the refresh.
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void SavedContractsPanel::restoreFocus(const QString& entryId, const QString& button, qsizetype index) {
+    const QList<QWidget*> cards = entryCards();
+    QWidget* target = nullptr;
+    for (QWidget* card : cards) {
+        if (card->objectName() == entryId) {
+            target = card->findChild<Button*>(button);
+        }
+    }
+    if (!target && index < cards.size()) {
+        target = cards[index]->findChild<Button*>(u"savedOpen"_s);
+    }
+    (target ? target : close_)->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SavedContractsPanel::buildEntry(const SavedContractEntry& entry, QWidget* parent) {
@@ -184,6 +242,11 @@ QWidget* SavedContractsPanel::buildEntry(const SavedContractEntry& entry, QWidge
     auto* remove = new Button(uiText(u"Delete"_s), ButtonKind::Text, {}, card);
     remove->setObjectName(u"savedDelete"_s);
     remove->setDanger(true);
+    // Each button names its entry, so that a list of them reads as more than "Open, Open, Open".
+    const QString spoken = entrySpokenName(entry.data, state_.kind().name);
+    open->setAccessibleName(uiText(u"Open {entry}"_s, {{u"entry"_s, spoken}}));
+    duplicate->setAccessibleName(uiText(u"Duplicate {entry}"_s, {{u"entry"_s, spoken}}));
+    remove->setAccessibleName(uiText(u"Delete {entry}"_s, {{u"entry"_s, spoken}}));
     // Each button works on its own copy: the list it came from changes under it.
     connect(open, &Button::clicked, this, [this, entry] {
         state_.openSaved(entry);

@@ -20,13 +20,13 @@ TransientNoticeView::TransientNoticeView(AppState& state, QWidget* window)
 void TransientNoticeView::refresh() {
     const AppState::TransientNotice& notice = state_.transientNotice();
     if (notice.serial == shownSerial_) {
-        if (offerShown_ && shown_ && !state_.canUndoReplace()) {
+        if (offerShown_ && shown_ && !state_.canUndo()) {
             shown_->dismiss();
         }
         return;
     }
     shownSerial_ = notice.serial;
-    offerShown_ = notice.offersUndo && state_.canUndoReplace();
+    offerShown_ = notice.offersUndo && state_.canUndo();
     if (!offerShown_) {
         shown_ = Snackbar::show(window_, notice.text);
         return;
@@ -35,7 +35,7 @@ void TransientNoticeView::refresh() {
     const int remaining = int(state_.undoOfferLeft().count());
     shown_ = Snackbar::show(
         window_, notice.text,
-        {SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undoReplace(); }}},
+        {SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undo(); }}},
         remaining);
 }
 

@@ -110,16 +110,17 @@ public:
     QFuture<bool> saveVersion();
     void openVersion(const SavedVersion& version);
 
-    // --- a way back after replacing the draft (ReplaceUndo.cpp) --------------------------------------
+    // --- a way back after replacing the draft or deleting a saved contract (ReplaceUndo.cpp) ----------
     // A short message for the bottom of the window. Each new one has a higher serial and replaces the one
-    // showing; offersUndo asks for an Undo action, which undoReplace() answers while canUndoReplace().
+    // showing; offersUndo asks for an Undo action, which undo() answers while canUndo().
     struct TransientNotice {
         quint64 serial = 0;
         QString text;
         bool offersUndo = false;
     };
     const TransientNotice& transientNotice() const { return transientNotice_; }
-    // How long a replaced draft can be brought back. Notifies when the offer ends.
+    // How long a replaced draft or a deleted saved contract can be brought back. Notifies when the offer
+    // ends.
     static constexpr int kUndoReplaceMs = 10000;
     bool undoOfferRunning() const { return undoTimer_.isActive(); }
     // How much of that time is left: all of it while no offer runs.
@@ -131,10 +132,13 @@ public:
     // it is linked to, or, unlinked (or linked to an id no entry has), from the record it was started
     // from. Both are compared through their JSON form.
     bool draftHoldsUnsavedWork() const;
-    bool canUndoReplace() const { return replacedDraft_.has_value(); }
-    // Brings the replaced draft back exactly (record, link, "current" and "draft" written again) and says
-    // so. The draft it replaces in turn is kept as the way back when it holds unsaved work.
-    QFuture<void> undoReplace();
+    bool canUndo() const { return replacedDraft_.has_value() || deletedEntry_.has_value(); }
+    // Takes back the newest step the offer stands for. A deleted saved contract comes back to its place in
+    // the history ("history" written again), linked to the draft again when it was and the draft has no
+    // other link since. Otherwise the replaced draft comes back exactly (record, link, "current" and
+    // "draft" written again); the draft it replaces in turn is kept as the way back when it holds unsaved
+    // work. Says what came back.
+    QFuture<void> undo();
 
     // --- the logo (LogoOperations.cpp) --------------------------------------------------------------
     // Takes the logo from a file: over kMaxLogoFileBytes it is refused at once; otherwise it is read,
@@ -178,6 +182,8 @@ private:
     // unsaved work and posts the operation's message with the offer to undo.
     void keepReplacedDraft(const QString& message);
     void endUndoOffer();
+    QFuture<void> undoDelete();
+    QFuture<void> writeHistory();
     // Writes the working draft to a copy beside the draft document, for a quit while it is not saved.
     QFuture<void> keepUnsavedDraft();
 
@@ -209,6 +215,13 @@ private:
     // without typing; none when nothing like it exists (a draft read from the device, an opened entry).
     std::optional<QByteArray> draftOrigin_;
     std::optional<DraftSnapshot> replacedDraft_;
+    // A saved contract deleted while the offer runs, where it stood, and whether the draft was linked to it.
+    struct DeletedEntry {
+        SavedContractEntry entry;
+        qsizetype index = 0;
+        bool wasCurrent = false;
+    };
+    std::optional<DeletedEntry> deletedEntry_;
 
     struct ListenerSlot {
         int id;

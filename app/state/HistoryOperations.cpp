@@ -6,6 +6,7 @@
 #include "storage/HistoryDocument.h"
 #include "text/UiText.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +41,7 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
 
     // Every write of the save must land for it to succeed: the history, the link and the draft.
     const auto draftStep = std::make_shared<bool>(false);
-    return store_.writeDocument(u"history"_s, historyText(savedContracts_))
+    return writeHistory()
         .then(this, [this, id] { return store_.writeDocument(u"current"_s, id); })
         .unwrap()
         .then(this,
@@ -74,17 +75,29 @@ QFuture<bool> AppState::saveToHistory(bool quiet) {
         });
 }
 
+QFuture<void> AppState::writeHistory() {
+    return store_.writeDocument(u"history"_s, historyText(savedContracts_));
+}
+
 QFuture<void> AppState::deleteSaved(const SavedContractEntry& entry) {
     const QString id = entry.id;
+    const bool wasCurrent = currentSavedId_ == id;
+    const auto found = std::find_if(savedContracts_.cbegin(), savedContracts_.cend(),
+                                    [&id](const SavedContractEntry& saved) { return saved.id == id; });
+    if (found != savedContracts_.cend()) {
+        // Deleting has no confirmation: the way back is the offer to undo.
+        deletedEntry_ = DeletedEntry{*found, found - savedContracts_.cbegin(), wasCurrent};
+        undoTimer_.start(std::chrono::milliseconds(kUndoReplaceMs));
+        transientNotice_ = {transientNotice_.serial + 1, uiText(u"Saved contract deleted."_s), true};
+    }
     savedContracts_.removeIf([&id](const SavedContractEntry& saved) { return saved.id == id; });
 
     QFuture<void> unlinked = readyFuture();
-    if (currentSavedId_ == id) {
+    if (wasCurrent) {
         currentSavedId_.reset();
         unlinked = store_.removeCurrentDocument();
     }
-    return unlinked
-        .then(this, [this] { return store_.writeDocument(u"history"_s, historyText(savedContracts_)); })
+    return unlinked.then(this, [this] { return writeHistory(); })
         .unwrap()
         .then(this,
               [this] {

@@ -32,17 +32,23 @@ void AppState::keepReplacedDraft(const QString& message) {
     // the earlier one stays the way back, for the full time again.
     undoTimer_.start(std::chrono::milliseconds(kUndoReplaceMs));
     transientNotice_ = {transientNotice_.serial + 1, message, true};
+    // The newer message takes the deletion's Undo away.
+    deletedEntry_.reset();
 }
 
 void AppState::endUndoOffer() {
     undoTimer_.stop();
-    if (replacedDraft_) {
+    if (canUndo()) {
         replacedDraft_.reset();
+        deletedEntry_.reset();
         notify();
     }
 }
 
-QFuture<void> AppState::undoReplace() {
+QFuture<void> AppState::undo() {
+    if (deletedEntry_) {
+        return undoDelete();
+    }
     if (!replacedDraft_) {
         return readyFuture();
     }
@@ -76,6 +82,40 @@ QFuture<void> AppState::undoReplace() {
         })
         .then(this, [this] { return saveDraft(); })
         .unwrap();
+}
+
+QFuture<void> AppState::undoDelete() {
+    DeletedEntry deleted = std::move(*deletedEntry_);
+    deletedEntry_.reset();
+    const QString message = uiText(u"Saved contract restored."_s);
+    // A draft replaced before the deletion can still be brought back for the rest of its time.
+    if (!replacedDraft_) {
+        undoTimer_.stop();
+    }
+    transientNotice_ = {transientNotice_.serial + 1, message, replacedDraft_.has_value()};
+    statusMessage_ = message;
+
+    const QString id = deleted.entry.id;
+    const bool relink = deleted.wasCurrent && !currentSavedId_;
+    savedContracts_.removeIf([&id](const SavedContractEntry& saved) { return saved.id == id; });
+    savedContracts_.insert(qMin(deleted.index, savedContracts_.size()), std::move(deleted.entry));
+    // Saved since: the oldest falls off, as when saving.
+    while (savedContracts_.size() > kind_.historyLimit) {
+        savedContracts_.removeLast();
+    }
+    if (relink) {
+        currentSavedId_ = id;
+    }
+    notify();
+
+    // The history first, so that "current" never names an entry the stored history lacks.
+    QFuture<void> written = writeHistory();
+    if (relink) {
+        written = written.then(this, [this, id] { return store_.writeDocument(u"current"_s, id); }).unwrap();
+    }
+    return written.onFailed(this, [](const std::exception& error) {
+        qCWarning(lcStorage) << "restored saved entry not stored:" << error.what();
+    });
 }
 
 } // namespace covenly

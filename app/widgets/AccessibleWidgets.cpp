@@ -1,5 +1,6 @@
 #include "widgets/AccessibleWidgets.h"
 
+#include "widgets/BottomSheet.h"
 #include "widgets/DateField.h"
 #include "widgets/OutlinedDropDown.h"
 #include "widgets/OutlinedTextField.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 
 #include <vector>
@@ -19,6 +21,7 @@ namespace covenly {
 namespace {
 
 constexpr const char* kRadioItem = "covenlyRadioItem";
+constexpr const char* kHeading = "covenlyHeading";
 
 // The text interface of a control whose shown value is read, never edited: a date, a chosen entry.
 class ShownTextInterface : public QAccessibleTextInterface {
@@ -326,6 +329,82 @@ public:
     }
 };
 
+// A bottom sheet: a modal dialog named by the sheet's accessible name.
+class SheetAccessible : public QAccessibleWidget {
+public:
+    explicit SheetAccessible(BottomSheet* sheet)
+        : QAccessibleWidget(sheet, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
+    }
+};
+
+// A plain window that can hold a bottom sheet. While one is open it stands for the sheet and what lies
+// above it (a message with an Undo, say); the controls the sheet covers are not offered.
+class SheetHostAccessible : public QAccessibleWidget {
+public:
+    explicit SheetHostAccessible(QWidget* window)
+        : QAccessibleWidget(window) {}
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = shown();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
+                                                     : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child || !child->object() || !child->object()->isWidgetType()) {
+            return -1;
+        }
+        return int(shown().indexOf(static_cast<QWidget*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QList<QWidget*> children = shown();
+        for (qsizetype i = children.size() - 1; i >= 0; --i) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(children[i]);
+            if (iface && iface->rect().contains(x, y)) {
+                return iface;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    // The child widgets offered, in stacking order (the order of children(), lowest first).
+    QList<QWidget*> shown() const {
+        QList<QWidget*> all;
+        qsizetype sheetAt = -1;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || child->isWindow()) {
+                continue;
+            }
+            if (auto* sheet = qobject_cast<BottomSheet*>(child); sheet && sheet->isOpen()) {
+                sheetAt = all.size();
+            }
+            all.append(child);
+        }
+        return sheetAt < 0 ? all : all.mid(sheetAt);
+    }
+};
+
+// A label that titles a part of a window.
+class HeadingAccessible : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::Heading) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // Consulted before the toolkit's own factory (factories installed later are asked first), for the most
 // derived class name only, so that a control's own interface wins over its base class's.
 QAccessibleInterface* accessibleWidgetFactory(const QString& className, QObject* object) {
@@ -343,6 +422,19 @@ QAccessibleInterface* accessibleWidgetFactory(const QString& className, QObject*
     }
     if (auto* control = qobject_cast<SegmentedControl*>(object)) {
         return new SegmentedControlAccessible(control);
+    }
+    if (auto* sheet = qobject_cast<BottomSheet*>(object)) {
+        return new SheetAccessible(sheet);
+    }
+    if (auto* label = qobject_cast<QLabel*>(object); label && label->property(kHeading).toBool()) {
+        return new HeadingAccessible(label);
+    }
+    // Only a window made straight from QWidget: the toolkit's own windows (dialogs, menus) keep theirs.
+    if (auto* window = qobject_cast<QWidget*>(object);
+        window && window->isWindow() &&
+        (object->metaObject() == &QWidget::staticMetaObject ||
+         object->metaObject()->superClass() == &QWidget::staticMetaObject)) {
+        return new SheetHostAccessible(window);
     }
     if (auto* button = qobject_cast<QAbstractButton*>(object);
         button && button->property(kRadioItem).toBool()) {
@@ -364,6 +456,16 @@ void installAccessibleWidgets() {
 void presentAsRadioItem(QAbstractButton* button) {
     installAccessibleWidgets();
     button->setProperty(kRadioItem, true);
+}
+
+void presentAsHeading(QLabel* label) {
+    installAccessibleWidgets();
+    label->setProperty(kHeading, true);
+    // Setting the label's text has already made its interface, as plain text (the toolkit makes one for
+    // every change it reports, listened to or not, and keeps it); that one goes, and the next one asked for
+    // is the heading.
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label)));
 }
 
 void notifySegmentChosen(SegmentedControl* control, int previous, int current) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 namespace covenly {
@@ -19,6 +20,9 @@ void installAccessibleWidgets();
 // Presents a checkable button as one radio item of a set (for swatches and the like): its checked state
 // is the item being the chosen one.
 void presentAsRadioItem(QAbstractButton* button);
+
+// Presents a label as the heading of the part of the window below it.
+void presentAsHeading(QLabel* label);
 
 // Tells assistive technology that a segmented control's choice moved from `previous` to `current`
 // (checked states, and the focus when the control has it).

@@ -1,6 +1,7 @@
 #include "widgets/BottomSheet.h"
 
 #include "theme/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,12 +52,14 @@ BottomSheet::BottomSheet(QWidget* window)
     , m_scroll(new QScrollArea(m_panel))
     , m_slide(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
+    installAccessibleWidgets();
     hide();
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, kHandleArea, 0, 0);
     layout->setSpacing(0);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls inside; moving the focus to one scrolls it into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -91,7 +94,7 @@ void BottomSheet::setContent(QWidget* content) {
     content->setAutoFillBackground(false);
 }
 
-void BottomSheet::open() {
+void BottomSheet::open(QWidget* focus) {
     m_previousFocus = QApplication::focusWidget();
     m_open = true;
     m_fraction = kOpenFraction;
@@ -104,8 +107,39 @@ void BottomSheet::open() {
     m_slide->setStartValue(0.0);
     m_slide->setEndValue(1.0);
     m_slide->start();
-    // The sheet owns the keyboard; Tab moves on into its content.
-    setFocus(Qt::PopupFocusReason);
+    // The sheet owns the keyboard.
+    const QList<QWidget*> stops = tabStops();
+    if (!focus && !stops.isEmpty()) {
+        focus = stops.first();
+    }
+    if (focus) {
+        focus->setFocus(Qt::PopupFocusReason);
+    } else {
+        setFocus(Qt::PopupFocusReason);
+    }
+}
+
+QList<QWidget*> BottomSheet::tabStops() const {
+    QList<QWidget*> stops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() &&
+            !w->focusProxy()) {
+            stops.append(w);
+        }
+    }
+    return stops;
+}
+
+bool BottomSheet::focusNextPrevChild(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty()) {
+        return true;
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void BottomSheet::setHeightFraction(qreal fraction) {
@@ -268,7 +302,11 @@ void BottomSheet::onFocusChanged(QWidget*, QWidget* now) {
         [this] {
             if (!m_open)
                 return;
-            setFocus(Qt::TabFocusReason);
+            const QList<QWidget*> stops = tabStops();
+            if (stops.isEmpty())
+                setFocus(Qt::TabFocusReason);
+            else
+                stops.first()->setFocus(Qt::TabFocusReason);
         },
         Qt::QueuedConnection);
 }

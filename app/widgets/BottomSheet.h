@@ -13,6 +13,10 @@ namespace covenly {
 // the drag (a drag or wheel first raises the sheet to its highest, then scrolls; back down it first
 // scrolls to the top, then lowers the sheet). Dragging it to the bottom, a click outside it, Escape or the
 // back action close it. The sheet deletes itself once closed.
+//
+// Assistive technology sees it as a modal dialog named by its accessible name, and while it is open the
+// window shows only the sheet and what lies above it; the controls behind it leave the tree. The keyboard
+// stays in the sheet: Tab and Shift+Tab go round its controls, never onto the sheet or its scroll area.
 class BottomSheet : public QWidget {
     Q_OBJECT
 
@@ -32,7 +36,10 @@ public:
     QWidget* panel() const { return m_panel; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
-    void open();
+    // Shows the sheet and gives the keyboard to `focus`, or to the content's first control when none.
+    void open(QWidget* focus = nullptr);
+    // The controls of the sheet that Tab reaches, in Tab order.
+    QList<QWidget*> tabStops() const;
     bool isOpen() const { return m_open; }
     // Share of the window height the sheet takes, at rest between kMinFraction and kMaxFraction.
     qreal heightFraction() const { return m_fraction; }
@@ -48,6 +55,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -7,7 +7,10 @@
 #include "l10n/MediumDate.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
+#include "widgets/Snackbar.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -64,6 +67,16 @@ Button* buttonIn(QWidget* card, const QString& name) {
     return card->findChild<Button*>(name);
 }
 
+// What assistive technology is offered as the children of a widget: their roles and names.
+QStringList accessibleChildren(QObject* object) {
+    QStringList out;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        out.append(iface->child(i)->object()->objectName());
+    }
+    return out;
+}
+
 } // namespace
 
 class TstSavedContractsPanel : public QObject {
@@ -77,6 +90,10 @@ private Q_SLOTS:
     void entriesShowTitleDateAndTotal();
     void deleteKeepsThePanelOpenAndShortensTheList();
     void duplicateAndOpenCloseThePanel();
+    void panelIsANamedModalDialogHidingTheEditor();
+    void entryButtonsNameTheirContract();
+    void keyboardStaysOnNamedControlsThroughDeletes();
+    void undoBringsTheDeletedEntryBackIntoTheOpenPanel();
     void mediumDateFollowsTheLanguage_data();
     void mediumDateFollowsTheLanguage();
 };
@@ -157,6 +174,104 @@ void TstSavedContractsPanel::duplicateAndOpenCloseThePanel() {
     QCOMPARE(f.state.contract().contractNumber, u"CTR-0007"_s);
     QCOMPARE(f.state.currentSavedId(), f.state.savedContracts()[0].id);
     QTRY_COMPARE(f.screen->form()->statusLine()->text(), u"Saved contract opened."_s);
+}
+
+void TstSavedContractsPanel::panelIsANamedModalDialogHidingTheEditor() {
+    PanelFixture f;
+    const QStringList behind = accessibleChildren(f.screen.get());
+    QVERIFY(behind.size() > 1);
+    f.open();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(f.sheet.data());
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), u"Saved on this device"_s);
+    QCOMPARE(dialog->text(QAccessible::Description), u"The last 15 contracts you saved or exported."_s);
+    QVERIFY(dialog->state().modal);
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.sheet->content()->findChild<QLabel*>(u"savedHeading"_s))
+                 ->role(),
+             QAccessible::Heading);
+    // The window offers the sheet alone, and what shows above it.
+    QCOMPARE(accessibleChildren(f.screen.get()), QStringList{f.sheet->objectName()});
+    Snackbar::show(f.screen.get(), u"Above the sheet"_s);
+    QCOMPARE(accessibleChildren(f.screen.get()).size(), 2);
+    QCOMPARE(accessibleChildren(f.screen.get()).last(), Snackbar::current(f.screen.get())->objectName());
+
+    f.sheet->dismiss();
+    QTRY_VERIFY(!f.sheet);
+    QVERIFY(accessibleChildren(f.screen.get()).size() >= behind.size());
+}
+
+void TstSavedContractsPanel::entryButtonsNameTheirContract() {
+    PanelFixture f;
+    f.save(QString(), QString());
+    f.save(u"CTR-2026-019"_s, u"Acme Creative Co."_s);
+    SavedContractsPanel* panel = f.open();
+    const QList<QWidget*> cards = panel->entryCards();
+    const QList<std::pair<QString, QString>> expected{
+        {u"savedOpen"_s, u"Open CTR-2026-019, Acme Creative Co."_s},
+        {u"savedDuplicate"_s, u"Duplicate CTR-2026-019, Acme Creative Co."_s},
+        {u"savedDelete"_s, u"Delete CTR-2026-019, Acme Creative Co."_s},
+    };
+    for (const auto& [name, spoken] : expected) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(buttonIn(cards[0], name))->text(QAccessible::Name),
+                 spoken);
+    }
+    QCOMPARE(buttonIn(cards[1], u"savedOpen"_s)->accessibleName(), u"Open Untitled contract, No client"_s);
+}
+
+void TstSavedContractsPanel::keyboardStaysOnNamedControlsThroughDeletes() {
+    PanelFixture f;
+    f.save(u"CTR-0001"_s, u"First"_s);
+    f.save(u"CTR-0002"_s, u"Second"_s);
+    SavedContractsPanel* panel = f.open();
+    const auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(focusedName(), u"Open CTR-0002, Second"_s);
+    // Tab goes round the sheet's controls, each named, and never leaves it.
+    QStringList round;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        round.append(focusedName());
+    }
+    QCOMPARE(round, (QStringList{u"Duplicate CTR-0002, Second"_s, u"Delete CTR-0002, Second"_s,
+                                 u"Open CTR-0001, First"_s, u"Duplicate CTR-0001, First"_s,
+                                 u"Delete CTR-0001, First"_s, u"Close"_s, u"Open CTR-0002, Second"_s}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusedName(), u"Close"_s);
+
+    // Deleting the first entry hands the keyboard to the one that takes its place, the last to Close.
+    buttonIn(panel->entryCards()[0], u"savedDelete"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(panel->entryCards().size(), 1);
+    QCOMPARE(focusedName(), u"Open CTR-0001, First"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(panel->emptyLabel());
+    QCOMPARE(QApplication::focusWidget(), panel->closeButton());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(!f.sheet);
+}
+
+void TstSavedContractsPanel::undoBringsTheDeletedEntryBackIntoTheOpenPanel() {
+    PanelFixture f;
+    f.save(u"CTR-0001"_s, u"First"_s);
+    f.save(u"CTR-0002"_s, u"Second"_s);
+    SavedContractsPanel* panel = f.open();
+    buttonIn(panel->entryCards()[1], u"savedDelete"_s)->click();
+    QTRY_COMPARE(panel->entryCards().size(), 1);
+    // The message shows over the sheet, with its Undo, and Ctrl+Z works from the sheet.
+    Snackbar* offer = Snackbar::current(f.screen.get());
+    QVERIFY(offer);
+    QCOMPARE(offer->text(), u"Saved contract deleted."_s);
+    QVERIFY(offer->actionButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(panel->entryCards().size(), 2);
+    QCOMPARE(textsIn(panel->entryCards()[1]).first(), u"CTR-0001 · First"_s);
+    QVERIFY(f.sheet->isOpen());
+    QTRY_COMPARE(f.screen->form()->statusLine()->text(), u"Saved contract restored."_s);
 }
 
 void TstSavedContractsPanel::mediumDateFollowsTheLanguage_data() {

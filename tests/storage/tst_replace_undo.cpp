@@ -107,7 +107,7 @@ void TestReplaceUndo::prepare(Situation situation) {
         QCOMPARE(state->savedContracts().size(), 1);
         break;
     }
-    QVERIFY(!state->canUndoReplace());
+    QVERIFY(!state->canUndo());
 }
 
 QString TestReplaceUndo::run(Operation operation) {
@@ -171,7 +171,7 @@ void TestReplaceUndo::offersUndoOnlyForUnsavedWork() {
     const QString message = run(operation);
     // The status line reads as without the offer.
     QCOMPARE(state->statusMessage(), message);
-    QCOMPARE(state->canUndoReplace(), offered);
+    QCOMPARE(state->canUndo(), offered);
     QCOMPARE(state->transientNotice().serial != serial, offered);
     if (offered) {
         QCOMPARE(state->transientNotice().text, message);
@@ -199,14 +199,14 @@ void TestReplaceUndo::undoRestoresRecordLinkAndDocuments() {
     QVERIFY(jsonOf(state->contract()) != before);
     const int revision = state->revision();
 
-    QFuture<void> undone = state->undoReplace();
+    QFuture<void> undone = state->undo();
     QCOMPARE(jsonOf(state->contract()), before);
     QCOMPARE(state->currentSavedId(), link);
     QCOMPARE(state->revision(), revision + 1);
     QCOMPARE(state->statusMessage(), kRestored);
     QCOMPARE(state->transientNotice().text, kRestored);
     QVERIFY(!state->transientNotice().offersUndo);
-    QVERIFY(!state->canUndoReplace());
+    QVERIFY(!state->canUndo());
 
     // Written at once, without waiting for the autosave.
     QVERIFY(settle(undone));
@@ -220,7 +220,7 @@ void TestReplaceUndo::undoRestoresRecordLinkAndDocuments() {
     // Still work of its own: replacing it again offers the way back again.
     QVERIFY(state->draftHoldsUnsavedWork());
     state->startNewContract();
-    QVERIFY(state->canUndoReplace());
+    QVERIFY(state->canUndo());
 }
 
 void TestReplaceUndo::workTypedSinceTheReplaceIsKeptToo() {
@@ -230,13 +230,13 @@ void TestReplaceUndo::workTypedSinceTheReplaceIsKeptToo() {
     state->edit([&](ContractRecord& draft) { draft.partyBName = u"Typed into the new one"_s; });
     const QByteArray typed = jsonOf(state->contract());
 
-    QVERIFY(settle(state->undoReplace()));
+    QVERIFY(settle(state->undo()));
     QCOMPARE(jsonOf(state->contract()), edited);
-    QVERIFY(state->canUndoReplace());
+    QVERIFY(state->canUndo());
     QCOMPARE(state->transientNotice().text, kRestored);
     QVERIFY(state->transientNotice().offersUndo);
 
-    QVERIFY(settle(state->undoReplace()));
+    QVERIFY(settle(state->undo()));
     QCOMPARE(jsonOf(state->contract()), typed);
     QCOMPARE(readRaw(documentFile(u"draft"_s)), typed);
 }
@@ -246,9 +246,9 @@ void TestReplaceUndo::replacingAnUntouchedDraftKeepsTheWayBack() {
     const QByteArray edited = jsonOf(state->contract());
     state->startNewContract();
     state->loadSample(); // the new, untouched draft goes; the edited sample stays the way back
-    QVERIFY(state->canUndoReplace());
+    QVERIFY(state->canUndo());
     QCOMPARE(state->transientNotice().text, u"Sample contract loaded. Replace it with your own details."_s);
-    QVERIFY(settle(state->undoReplace()));
+    QVERIFY(settle(state->undo()));
     QCOMPARE(jsonOf(state->contract()), edited);
 }
 
@@ -259,16 +259,16 @@ void TestReplaceUndo::offerEndsAfterItsTime() {
     ManualClock clock;
     state->startNewContract();
     const QByteArray replacing = jsonOf(state->contract());
-    QVERIFY(state->canUndoReplace());
+    QVERIFY(state->canUndo());
 
     StatusRecorder recorder(*state);
     clock.advance(std::chrono::milliseconds(AppState::kUndoReplaceMs - 1));
-    QVERIFY(state->canUndoReplace());
+    QVERIFY(state->canUndo());
     clock.advance(std::chrono::milliseconds(1));
-    QTRY_VERIFY(!state->canUndoReplace());
+    QTRY_VERIFY(!state->canUndo());
     // The screen learns of the end, to take the offer away.
     QVERIFY(recorder.notifications > 0);
-    QVERIFY(settle(state->undoReplace()));
+    QVERIFY(settle(state->undo()));
     QCOMPARE(jsonOf(state->contract()), replacing);
 }
 

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void openedEntryIsReplacedNewContractIsAdded();
     void deletingLinkedEntryKeepsDraft();
     void deletingOtherEntryKeepsLink();
+    void undoBringsTheDeletedEntryBack_data();
+    void undoBringsTheDeletedEntryBack();
     void duplicateTakesNextNumberWithoutVersions();
     void newContractKeepsBusinessDetails();
     void sampleIsUnlinked();
@@ -262,6 +264,53 @@ void TestSavedContracts::deletingOtherEntryKeepsLink() {
     QCOMPARE(readRaw(documentFile(u"current"_s)), linked.toUtf8());
     QCOMPARE(historyIds(), QStringList{linked});
     QVERIFY(!memoryIds(*state).contains(other));
+}
+
+void TestSavedContracts::undoBringsTheDeletedEntryBack_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("offerEnds");
+    QTest::newRow("linked entry") << 0 << false;
+    QTest::newRow("entry in the middle") << 1 << false;
+    QTest::newRow("offer ended") << 1 << true;
+}
+
+void TestSavedContracts::undoBringsTheDeletedEntryBack() {
+    QFETCH(int, index);
+    QFETCH(bool, offerEnds);
+    ManualClock clock;
+    for (const QString& client : {u"Oldest"_s, u"Middle"_s, u"Newest"_s}) {
+        StateAccess::setSavedId(*state, std::nullopt);
+        StateAccess::contract(*state).partyBName = client;
+        QVERIFY(settle(state->saveToHistory(true)));
+    }
+    const QStringList ids = memoryIds(*state);
+    const QString linked = *state->currentSavedId();
+    const SavedContractEntry entry = state->savedContracts().at(index);
+
+    QVERIFY(settle(state->deleteSaved(entry)));
+    QCOMPARE(state->transientNotice().text, u"Saved contract deleted."_s);
+    QVERIFY(state->transientNotice().offersUndo);
+    QVERIFY(state->canUndo());
+    if (offerEnds) {
+        clock.advance(std::chrono::milliseconds(AppState::kUndoReplaceMs));
+        QTRY_VERIFY(!state->canUndo());
+        QVERIFY(settle(state->undo()));
+        QVERIFY(!memoryIds(*state).contains(entry.id));
+        return;
+    }
+
+    QFuture<void> undone = state->undo();
+    // Back in its place at once, and in the documents once written.
+    QCOMPARE(memoryIds(*state), ids);
+    QCOMPARE(state->savedContracts().at(index).data, entry.data);
+    QCOMPARE(state->currentSavedId(), std::optional(linked));
+    QCOMPARE(state->statusMessage(), u"Saved contract restored."_s);
+    QCOMPARE(state->transientNotice().text, u"Saved contract restored."_s);
+    QVERIFY(!state->transientNotice().offersUndo);
+    QVERIFY(!state->canUndo());
+    QVERIFY(settle(undone));
+    QCOMPARE(historyIds(), ids);
+    QCOMPARE(readRaw(documentFile(u"current"_s)), linked.toUtf8());
 }
 
 void TestSavedContracts::duplicateTakesNextNumberWithoutVersions() {
