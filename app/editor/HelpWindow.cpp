@@ -5,6 +5,7 @@
 #include "text/UiText.h"
 #include "theme/TextRole.h"
 #include "update/UpdateCheck.h"
+#include "widgets/AccessibleWidgets.h"
 #include "widgets/Buttons.h"
 
 #include <QDesktopServices>
@@ -45,7 +46,7 @@ QString resourceText(const QString& path) {
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = makeLabel(text, TextRole::Title, parent);
-    label->setAccessibleName(text);
+    presentAsHeading(label);
     return label;
 }
 
@@ -119,7 +120,8 @@ void HelpWindow::addDataFolder(QVBoxLayout* column, QWidget* content) {
     dataFolder_ = makeLabel(QDir::toNativeSeparators(folder), TextRole::Body, content);
     dataFolder_->setObjectName(u"helpDataFolder"_s);
     dataFolder_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    dataFolder_->setAccessibleName(uiText(u"Data folder"_s));
+    // Read as the path it shows, under the heading that says what it is.
+    dataFolder_->setAccessibleDescription(uiText(u"Data folder"_s));
     column->addWidget(dataFolder_);
     openFolder_ = new Button(uiText(u"Open data folder"_s), ButtonKind::Outlined, {}, content);
     openFolder_->setEnabled(!folder.isEmpty());

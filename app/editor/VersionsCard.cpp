@@ -102,6 +102,7 @@ void VersionsCard::rebuildRows() {
 
         auto* open = new Button(uiText(u"Open"_s), ButtonKind::Text, QString(), row);
         open->setObjectName(u"openVersion"_s);
+        open->setAccessibleDescription(version.label);
         connect(open, &QPushButton::clicked, this, [this, version] { state().openVersion(version); });
         line->addWidget(open, 0, Qt::AlignVCenter);
         auto* compare = new Button(uiText(u"Compare"_s), ButtonKind::Text, QString(), row);
