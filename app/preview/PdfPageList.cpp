@@ -4,12 +4,16 @@
 #include "text/UiText.h"
 #include "theme/FocusRing.h"
 #include "theme/Theme.h"
+#include "widgets/AccessibleWidgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -36,6 +40,70 @@ double blurredSpan(double x, double length) {
     return 0.5 * (std::erf(x * scale) - std::erf((x - length) * scale));
 }
 
+// One page of the list: a picture named by its place, its text as the description.
+class PageAccessible : public DrawnItemAccessible {
+public:
+    PageAccessible(PdfPageList* list, int index)
+        : DrawnItemAccessible(list)
+        , list_(list)
+        , index_(index) {}
+
+    bool isValid() const override { return list_ && index_ < list_->pageCount(); }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) {
+            return {};
+        }
+        if (t == QAccessible::Name) {
+            return uiText(u"Page {n} of {count}"_s, {{u"n"_s, QString::number(index_ + 1)},
+                                                     {u"count"_s, QString::number(list_->pageCount())}});
+        }
+        return t == QAccessible::Description ? list_->pageText(index_) : QString();
+    }
+    QRect rect() const override {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect box = list_->pageBox(index_).toAlignedRect().intersected(list_->rect());
+        return {list_->mapToGlobal(box.topLeft()), box.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invalid = !isValid();
+        s.readOnly = true;
+        s.invisible = !isValid() || rect().isEmpty();
+        s.offscreen = s.invisible;
+        return s;
+    }
+
+private:
+    QPointer<PdfPageList> list_;
+    int index_;
+};
+
+// The list, with its pages as children.
+class PageListAccessible : public QAccessibleWidget {
+public:
+    explicit PageListAccessible(PdfPageList* list)
+        : QAccessibleWidget(list, QAccessible::List)
+        , pages_([list](int index) { return new PageAccessible(list, index); }) {}
+
+    PdfPageList* list() const { return static_cast<PdfPageList*>(widget()); }
+    int childCount() const override { return list()->pageCount(); }
+    QAccessibleInterface* child(int index) const override { return pages_.item(index, childCount()); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return pages_.indexOf(child); }
+
+private:
+    mutable DrawnItems pages_;
+};
+
+QAccessibleInterface* pageListFactory(const QString& className, QObject* object) {
+    if (className == QLatin1StringView(PdfPageList::staticMetaObject.className())) {
+        return new PageListAccessible(static_cast<PdfPageList*>(object));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PdfPageList::PdfPageList(QWidget* parent)
@@ -43,6 +111,11 @@ PdfPageList::PdfPageList(QWidget* parent)
     , scrollBar_(new QScrollBar(Qt::Vertical, this)) {
     // Tab reaches the pages, and the arrow and page keys scroll them.
     setFocusPolicy(Qt::StrongFocus);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pageListFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAccessibleName(uiText(u"Preview"_s));
     scrollBar_->setSingleStep(40);
     scrollBar_->hide();
@@ -70,6 +143,10 @@ QList<QImage> PdfPageList::pages() const {
         shown.append(page.sharp.isNull() ? page.thumbnail : page.sharp);
     }
     return shown;
+}
+
+QString PdfPageList::pageText(int index) const {
+    return index >= 0 && index < pages_.size() ? pages_.at(index).text : QString();
 }
 
 bool PdfPageList::isPageSharp(int index) const {
@@ -170,9 +247,14 @@ void PdfPageList::showPass(int generation, int width, double pixelRatio, Rendere
     QList<Page> pages;
     pages.reserve(rendered.pages.size());
     for (qsizetype i = 0; i < rendered.pages.size(); ++i) {
-        pages.append({std::move(rendered.pages[i]), std::move(rendered.thumbnails[i])});
+        pages.append({std::move(rendered.pages[i]), std::move(rendered.thumbnails[i]),
+                      i < rendered.texts.size() ? rendered.texts[i] : QString()});
     }
     pages_ = std::move(pages);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&changed);
+    }
     pageAspect_ = rendered.pageAspect;
     shownBytes_ = bytes_;
     shownGeneration_ = generation;

@@ -59,6 +59,9 @@ public:
     // The image shown for each page: its full-size image where one is held, else its thumbnail.
     QList<QImage> pages() const;
     int pageCount() const { return static_cast<int>(pages_.size()); }
+    // The text of a shown page, as the PDF holds it; assistive technology reads it as the page's
+    // description (each page is a child of the list there, named "Page 2 of 5").
+    QString pageText(int index) const;
     // Whether page index is held at full size, and how many are.
     bool isPageSharp(int index) const;
     int sharpPageCount() const;
@@ -88,6 +91,7 @@ private:
     struct Page {
         QImage sharp; // null while only the thumbnail is held
         QImage thumbnail;
+        QString text;
     };
 
     void layOut();

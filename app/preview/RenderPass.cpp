@@ -4,6 +4,8 @@
 #include "preview/PreviewDocument.h"
 
 #include <QLoggingCategory>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -71,6 +73,7 @@ std::optional<RenderedPages> drawPages(PreviewDocument& document, int layoutWidt
     const int count = document.pageCount();
     result.pages.reserve(count);
     result.thumbnails.reserve(count);
+    result.texts.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (superseded && superseded()) {
             return std::nullopt;
@@ -100,6 +103,7 @@ std::optional<RenderedPages> drawPages(PreviewDocument& document, int layoutWidt
         }
         result.pages.append(std::move(*page));
         result.thumbnails.append(std::move(*thumbnail));
+        result.texts.append(document.pdf().getAllText(i).text());
     }
     return result;
 }

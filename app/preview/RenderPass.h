@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ class PreviewDocument;
 struct RenderedPages {
     QList<QImage> pages;
     QList<QImage> thumbnails;
+    QStringList texts;     // what each page reads, for assistive technology
     double pageAspect = 0; // height / width of the last page
 };
 

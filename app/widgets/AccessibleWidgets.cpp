@@ -181,29 +181,17 @@ public:
 };
 
 // One segment of a segmented control: a radio item, checked while it is the chosen one.
-class SegmentAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class SegmentAccessible : public DrawnItemAccessible, public QAccessibleActionInterface {
 public:
     SegmentAccessible(SegmentedControl* control, int index)
-        : control_(control)
+        : DrawnItemAccessible(control)
+        , control_(control)
         , index_(index) {}
 
     bool isValid() const override { return control_ && index_ < control_->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        QAccessibleInterface* group = parent();
-        return group ? group->window() : nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return control_ ? QAccessible::queryAccessibleInterface(control_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name && control_ ? control_->label(index_) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!control_) {
             return {};
@@ -251,35 +239,14 @@ private:
 class SegmentedControlAccessible : public QAccessibleWidget {
 public:
     explicit SegmentedControlAccessible(SegmentedControl* control)
-        : QAccessibleWidget(control, QAccessible::Grouping) {}
-
-    ~SegmentedControlAccessible() override {
-        for (QAccessible::Id id : segmentIds_) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-    }
+        : QAccessibleWidget(control, QAccessible::Grouping)
+        , segments_([control](int index) { return new SegmentAccessible(control, index); }) {}
 
     SegmentedControl* control() const { return static_cast<SegmentedControl*>(widget()); }
 
     int childCount() const override { return control()->count(); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= childCount()) {
-            return nullptr;
-        }
-        while (int(segmentIds_.size()) <= index) {
-            auto* segment = new SegmentAccessible(control(), int(segmentIds_.size()));
-            segmentIds_.push_back(QAccessible::registerAccessibleInterface(segment));
-        }
-        return QAccessible::accessibleInterface(segmentIds_[size_t(index)]);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < int(segmentIds_.size()); ++i) {
-            if (QAccessible::accessibleInterface(segmentIds_[size_t(i)]) == child) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    QAccessibleInterface* child(int index) const override { return segments_.item(index, childCount()); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return segments_.indexOf(child); }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (int i = 0; i < childCount(); ++i) {
             QAccessibleInterface* segment = child(i);
@@ -300,7 +267,7 @@ public:
     }
 
 private:
-    mutable std::vector<QAccessible::Id> segmentIds_;
+    mutable DrawnItems segments_;
 };
 
 // A checkable button shown as one item of a set of choices.

@@ -5,6 +5,7 @@
 #include "preview/PreviewDocument.h"
 #include "preview/RenderPass.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QPdfDocument>
@@ -17,6 +18,21 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(covenly::PreviewRefusal)
 
 namespace covenly {
+
+namespace {
+
+// The sample's pages in a list 532 x 800 in window, once they are shown; none when they never are.
+PdfPageList* showSample(QWidget& window) {
+    window.resize(532, 800);
+    auto* list = new PdfPageList(&window);
+    list->setGeometry(0, 0, 532, 800);
+    list->setPdf(testpdfs::samplePdf());
+    QSignalSpy replaced(list, &PdfPageList::pagesReplaced);
+    window.show();
+    return replaced.wait(20000) ? list : nullptr;
+}
+
+} // namespace
 
 class TestPreviewRender : public QObject {
     Q_OBJECT
@@ -172,16 +188,35 @@ private Q_SLOTS:
         QCOMPARE(asked, 2);
     }
 
+    // Each page is a child of the list for assistive technology, named by its place and described by the
+    // text the PDF holds on it.
+    void pagesReadTheirText() {
+        QWidget window;
+        PdfPageList* list = showSample(window);
+        QVERIFY(list);
+        QAccessibleInterface* pages = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(pages->text(QAccessible::Name), u"Preview"_s);
+        const int count = list->pageCount();
+        QVERIFY(count > 1);
+        QCOMPARE(pages->childCount(), count);
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface* page = pages->child(i);
+            QCOMPARE(page->text(QAccessible::Name), u"Page %1 of %2"_s.arg(i + 1).arg(count));
+            QVERIFY2(!page->text(QAccessible::Description).trimmed().isEmpty(),
+                     qPrintable(QString::number(i)));
+            QCOMPARE(pages->indexOfChild(page), i);
+            QCOMPARE(page->parent(), pages);
+        }
+        const QString first = pages->child(0)->text(QAccessible::Description);
+        QVERIFY2(first.contains(sampleContract().partyBName), qPrintable(first));
+        QCOMPARE(pages->child(count), nullptr);
+    }
+
     // This test runs with a device pixel ratio of 3; pages are drawn at twice the layout width.
     void pixelRatioCappedAtTwo() {
         QWidget window;
-        window.resize(532, 800);
-        auto* list = new PdfPageList(&window);
-        list->setGeometry(0, 0, 532, 800);
-        list->setPdf(testpdfs::samplePdf());
-        QSignalSpy replaced(list, &PdfPageList::pagesReplaced);
-        window.show();
-        QVERIFY(replaced.wait(20000));
+        PdfPageList* list = showSample(window);
+        QVERIFY(list);
         QCOMPARE(list->devicePixelRatioF(), 3.0);
         QCOMPARE(list->layoutWidth(), 500);
         QCOMPARE(list->pages().first().width(), 1000);
