@@ -53,8 +53,8 @@ void TstAccessibleNames::helpWindowHasHeadingsAndReadsTheDataFolder() {
             headings.append(accessible(label)->text(QAccessible::Name));
         }
     }
-    QCOMPARE(headings, (QStringList{u"Keyboard shortcuts"_s, u"About"_s, u"Data folder"_s,
-                                    u"Third-party licences"_s}));
+    QCOMPARE(headings,
+             (QStringList{u"Keyboard shortcuts"_s, u"About"_s, u"Data folder"_s, u"Third-party licences"_s}));
     // The path itself is read, with what it is.
     QCOMPARE(spoken(help.dataFolderLabel()),
              QDir::toNativeSeparators(dataFolderPath()) + u" / Data folder"_s);
