@@ -266,7 +266,7 @@ void TstSavedContractsPanel::undoBringsTheDeletedEntryBackIntoTheOpenPanel() {
     Snackbar* offer = Snackbar::current(f.screen.get());
     QVERIFY(offer);
     QCOMPARE(offer->text(), u"Saved contract deleted."_s);
-    QVERIFY(offer->actionButton());
+    QCOMPARE(offer->actionButtons().size(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(panel->entryCards().size(), 2);
     QCOMPARE(textsIn(panel->entryCards()[1]).first(), u"CTR-0001 · First"_s);
