@@ -35,8 +35,7 @@ void TransientNoticeView::refresh() {
     const int remaining = int(state_.undoOfferLeft().count());
     shown_ = Snackbar::show(
         window_, notice.text,
-        {SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undo(); }}},
-        remaining);
+        {SnackbarAction{uiText(u"Undo"_s), QKeySequence::Undo, [state] { state->undo(); }}}, remaining);
 }
 
 } // namespace covenly
