@@ -1,6 +1,7 @@
 #include "editor/ActionArea.h"
 
 #include "editor/EditorShortcuts.h"
+#include "state/SectionOperations.h"
 #include "text/UiText.h"
 #include "theme/TextRole.h"
 #include "widgets/Buttons.h"
@@ -72,8 +73,10 @@ void ActionArea::setExportScreen(ExportScreen* screen) {
 }
 
 void ActionArea::refresh() {
-    notice_->setVisible(state_.problemMessage().has_value());
-    notice_->setText(state_.problemMessage().value_or(QString()));
+    // The sections card shows its refusal beside the press.
+    const std::optional<QString> problem = state_.problemMessage();
+    notice_->setVisible(problem && *problem != sectionLimitMessage());
+    notice_->setText(problem.value_or(QString()));
     progress_->setVisible(state_.exporting());
     setEnabledKeepingFocus(exportContract_, !state_.exporting());
     setEnabledKeepingFocus(exportReviewLog_, !state_.exporting());

@@ -12,6 +12,7 @@
 #include "editor/VersionsCard.h"
 #include "text/UiText.h"
 #include "theme/TextRole.h"
+#include "widgets/FocusInView.h"
 #include "widgets/NoticeBox.h"
 
 #include <QLabel>
@@ -84,6 +85,8 @@ EditorForm::EditorForm(AppState& state, bool wide, QWidget* parent)
     buildActionArea();
     layout_->addStretch(1);
     setWidget(column_);
+    // The fields grow with their text rather than scroll, so the form keeps the caret in view.
+    FocusInView::follow(this);
 }
 
 EditorForm::~EditorForm() = default;

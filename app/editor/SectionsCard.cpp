@@ -7,6 +7,8 @@
 #include "widgets/Buttons.h"
 #include "widgets/Chip.h"
 #include "widgets/FieldOutline.h"
+#include "widgets/FocusInView.h"
+#include "widgets/NoticeBox.h"
 #include "widgets/OutlinedTextField.h"
 #include "widgets/WrapRowLayout.h"
 
@@ -43,24 +45,47 @@ SectionsCard::SectionsCard(AppState& state, QWidget* parent)
                      parent) {
     setObjectName(u"sectionsCard"_s);
 
-    auto* chips = new QWidget(this);
-    chips->setObjectName(u"sectionPresets"_s);
-    auto* chipRow = new WrapRowLayout(chips, kChipSpacing);
+    chips_ = new QWidget(this);
+    chips_->setObjectName(u"sectionPresets"_s);
+    auto* chipRow = new WrapRowLayout(chips_, kChipSpacing);
     for (const SectionPreset& preset : sectionPresets()) {
         // Shown as built: the chip names the English heading it inserts.
-        auto* chip = new Chip(u"+ "_s + preset.shortName, chips);
-        connect(chip, &Chip::clicked, this,
-                [this, heading = preset.heading] { addSection(this->state(), heading); });
+        auto* chip = new Chip(u"+ "_s + preset.shortName, chips_);
+        connect(chip, &Chip::clicked, this, [this, heading = preset.heading] { add(heading, chips_); });
         chipRow->addWidget(chip);
     }
-    contentLayout()->addWidget(chips);
+    contentLayout()->addWidget(chips_);
+
+    limitNotice_ = new NoticeBox(sectionLimitMessage(), true, this);
+    limitNotice_->setObjectName(u"sectionLimitNotice"_s);
+    limitNotice_->hide();
+    contentLayout()->addWidget(limitNotice_);
 
     refresh();
 
-    auto* add = new Button(uiText(u"Add section"_s), ButtonKind::Text, u"add"_s, this);
-    add->setObjectName(u"addSection"_s);
-    connect(add, &Button::clicked, this, [this] { addSection(this->state(), QString()); });
-    contentLayout()->addWidget(add, 0, Qt::AlignLeading);
+    auto* addButton = new Button(uiText(u"Add section"_s), ButtonKind::Text, u"add"_s, this);
+    addButton->setObjectName(u"addSection"_s);
+    connect(addButton, &Button::clicked, this, [this, addButton] { add(QString(), addButton); });
+    contentLayout()->addWidget(addButton, 0, Qt::AlignLeading);
+}
+
+void SectionsCard::add(const QString& heading, QWidget* below) {
+    QVBoxLayout* layout = contentLayout();
+    layout->removeWidget(limitNotice_);
+    layout->insertWidget(layout->indexOf(below) + 1, limitNotice_);
+    addSection(state(), heading);
+}
+
+void SectionsCard::updateFromState() {
+    const bool refused = state().problemMessage() == sectionLimitMessage();
+    if (refused == limitNotice_->isVisible()) {
+        return;
+    }
+    // Nothing above the notice moves when it comes: the press stays under the pointer and the keys.
+    limitNotice_->setVisible(refused);
+    if (refused) {
+        FocusInView::reveal(limitNotice_);
+    }
 }
 
 void SectionsCard::buildInputs(QWidget* host, QVBoxLayout* layout) {
@@ -184,6 +209,12 @@ void SectionsCard::move(int index, int delta) {
     setFocusAfterRebuild(button + u'-' + QString::number(state().revision() + 1) + u'-' +
                          QString::number(target));
     moveSection(state(), index, delta);
+    // The form follows the section to its new place, so that a second press is not made unseen.
+    for (RowBox* row : inputs()->findChildren<RowBox*>(Qt::FindDirectChildrenOnly)) {
+        if (row->property("row").toInt() == target && row->isVisible()) {
+            FocusInView::reveal(row);
+        }
+    }
 }
 
 void SectionsCard::remove(int index) {

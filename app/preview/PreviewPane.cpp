@@ -1,6 +1,7 @@
 #include "preview/PreviewPane.h"
 
 #include "preview/PdfPageList.h"
+#include "state/SectionOperations.h"
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "theme/ThemeEvents.h"
@@ -64,9 +65,11 @@ PreviewPane::~PreviewPane() = default;
 void PreviewPane::refresh() {
     setEnabledKeepingFocus(exportButton_, !state_.exporting());
 
-    // Problem messages are shown exactly as the state holds them.
-    noticeRow_->setVisible(state_.problemMessage().has_value());
-    notice_->setText(state_.problemMessage().value_or(QString()));
+    // Problem messages are shown exactly as the state holds them; the section limit shows beside the
+    // press in the form, and the pages stay where they are.
+    const std::optional<QString> problem = state_.problemMessage();
+    noticeRow_->setVisible(problem && *problem != sectionLimitMessage());
+    notice_->setText(problem.value_or(QString()));
 
     if (state_.previewPdf()) {
         if (!pageList_) {

@@ -8,10 +8,14 @@ namespace covenly {
 
 using namespace Qt::StringLiterals;
 
+QString sectionLimitMessage() {
+    // Shown as built, like the other limits of the record.
+    return u"Maximum 40 agreement sections."_s;
+}
+
 void addSection(AppState& state, const QString& heading) {
     if (state.contract().clauses.size() >= kMaxSections) {
-        // Shown as built, like the other limits of the record.
-        StateAccess::setProblem(state, u"Maximum 40 agreement sections."_s);
+        StateAccess::setProblem(state, sectionLimitMessage());
         state.notify();
         return;
     }

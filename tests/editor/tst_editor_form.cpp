@@ -234,13 +234,15 @@ void TstEditorForm::sectionLimitRefusesAndNextKeystrokeClearsTheNotice() {
     const int revision = f.state.revision();
     auto* add = f.form->findChild<Button*>(u"addSection"_s);
     QVERIFY(add);
-    NoticeBox* notice = f.form->actionArea()->problemNotice();
+    NoticeBox* notice = f.form->sectionsCard()->limitNotice();
 
     add->click();
     QCOMPARE(f.state.contract().clauses.size(), kMaxSections);
     QCOMPARE(f.state.problemMessage().value_or(QString()), u"Maximum 40 agreement sections."_s);
     QVERIFY(notice->isVisibleTo(f.form.get()));
     QCOMPARE(notice->text(), u"Maximum 40 agreement sections."_s);
+    // Shown once, beside the press, not again at the end of the form.
+    QVERIFY(!f.form->actionArea()->problemNotice()->isVisibleTo(f.form.get()));
 
     f.form->sectionsCard()->findChildren<Chip*>().first()->click();
     QCOMPARE(f.state.contract().clauses.size(), kMaxSections);
