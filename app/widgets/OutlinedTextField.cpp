@@ -335,6 +335,32 @@ bool OutlinedTextField::refusesAtLimit(QEvent* event) const {
     return kept + inserted.size() > m_line->maxLength();
 }
 
+bool OutlinedTextField::movedByVisiblePage(const QKeyEvent* key) {
+    const bool down = key->key() == Qt::Key_PageDown;
+    if (!m_plain || (!down && key->key() != Qt::Key_PageUp) ||
+        (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        return false;
+    }
+    const int page = m_plain->viewport()->visibleRegion().boundingRect().height();
+    if (page <= 0) {
+        return false;
+    }
+    const QRect caret = m_plain->cursorRect();
+    const QPoint target(caret.center().x(), caret.center().y() + (down ? page : -page));
+    const auto mode =
+        key->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = m_plain->textCursor();
+    if (target.y() < 0) {
+        cursor.movePosition(QTextCursor::Start, mode);
+    } else if (target.y() >= m_plain->viewport()->height()) {
+        cursor.movePosition(QTextCursor::End, mode);
+    } else {
+        cursor.setPosition(m_plain->cursorForPosition(target).position(), mode);
+    }
+    m_plain->setTextCursor(cursor);
+    return true;
+}
+
 void OutlinedTextField::showLimitReached() {
     m_limitReached = true;
     m_limitTimer.start(kLimitShown);
@@ -403,6 +429,10 @@ bool OutlinedTextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor()) {
         if (m_line && refusesAtLimit(event))
             showLimitReached();
+        // The editor is as tall as its text, so its own Page Down goes to the end: a page is the part of
+        // the field in view, and the scrolling around the field follows the caret there.
+        if (event->type() == QEvent::KeyPress && movedByVisiblePage(static_cast<QKeyEvent*>(event)))
+            return true;
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:

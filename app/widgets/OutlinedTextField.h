@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QVariantAnimation;
@@ -81,6 +82,8 @@ private:
     int lineHeight() const;
     void enforceMaxLength();
     bool refusesAtLimit(QEvent* event) const;
+    // Page Up / Page Down in a multi-line field; false for any other key.
+    bool movedByVisiblePage(const QKeyEvent* key);
     void showLimitReached();
     void onPlainTextChanged();
 

@@ -94,6 +94,7 @@ private Q_SLOTS:
 
     void caretStaysInViewWhileTyping_data();
     void caretStaysInViewWhileTyping();
+    void pageDownMovesByWhatShows();
     void movedSectionStaysInView();
     void sectionLimitShowsBesideThePress();
 };
@@ -146,6 +147,30 @@ void TstFormFollowsCaret::caretStaysInViewWhileTyping() {
     const QString body = f.state.contract().clauses.at(1).body;
     const int caret = text->textCursor().position();
     QCOMPARE(body.mid(caret - typed.size(), typed.size()), typed);
+}
+
+void TstFormFollowsCaret::pageDownMovesByWhatShows() {
+    Form f;
+    QPlainTextEdit* text = f.sectionText(1);
+    text->setFocus(Qt::TabFocusReason);
+    runPending();
+    const int shown = text->viewport()->visibleRegion().boundingRect().height();
+    QVERIFY(shown < text->height()); // the text is taller than the view
+    const int top = caretOf(text).top();
+
+    QTest::keyClick(text, Qt::Key_PageDown);
+    runPending();
+    // About the part of the text that showed, not the whole text.
+    const int moved = caretOf(text).top() - top;
+    QVERIFY2(moved > shown / 2 && moved <= shown, qPrintable(u"%1 px for %2 shown"_s.arg(moved).arg(shown)));
+    QVERIFY(showsWhole(f.form.get(), text, caretOf(text)));
+
+    QTest::keyClick(text, Qt::Key_PageDown, Qt::ShiftModifier);
+    QVERIFY(text->textCursor().hasSelection());
+    QTest::keyClick(text, Qt::Key_PageUp);
+    QTest::keyClick(text, Qt::Key_PageUp);
+    QTest::keyClick(text, Qt::Key_PageUp);
+    QCOMPARE(text->textCursor().position(), 0);
 }
 
 void TstFormFollowsCaret::movedSectionStaysInView() {
