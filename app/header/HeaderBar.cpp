@@ -5,6 +5,7 @@
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "update/UpdateBadge.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/Buttons.h"
 #include "widgets/ShortcutToolTip.h"
 
@@ -37,6 +38,8 @@ HeaderBar::HeaderBar(QList<TopAction> actions, bool wide, QWidget* parent)
     setObjectName(u"headerBar"_s);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The arrow keys go from action to action and stay in the bar.
+    setArrowKeyGroup(this);
 
     auto* row = new QHBoxLayout(this);
     row_ = row;

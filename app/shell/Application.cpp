@@ -10,6 +10,7 @@
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "theme/ThemeWatcher.h"
+#include "widgets/ButtonKeys.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -95,6 +96,7 @@ void prepareToolkit() {
                          [app](bool dark) { applyTheme(*app, dark); });
     }
     applyTheme(*app, watcher->isDark());
+    installButtonKeys();
     // The font's family list follows the interface language; connected before any window, so a window
     // rebuilt for a new language is built with the new list.
     static QMetaObject::Connection languageFont;

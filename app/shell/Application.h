@@ -25,7 +25,8 @@ using RootReady = std::function<void(std::unique_ptr<QWidget> root)>;
 void startApplication(const std::vector<std::string>& arguments, RootReady ready);
 
 // The first start-up step on its own: interface fonts, Fusion style and the theme the system asks for,
-// switched whenever the system's setting changes. Safe to call more than once.
+// switched whenever the system's setting changes, and the keys of focused buttons (Enter presses them,
+// the arrow keys stay in their group). Safe to call more than once.
 void prepareToolkit();
 
 // The language step on its own: loads the remembered language and its catalogue. Started once; later
