@@ -13,6 +13,7 @@
 #include "text/UiText.h"
 #include "theme/Theme.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/WindowShortcuts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -152,9 +152,9 @@ void EditorScreen::bindShortcuts() {
         {editorkeys::quit(), [this] { quit(); }},
         {editorkeys::help(), [this] { openHelp(); }},
     };
+    shortcuts_ = new WindowShortcuts(this);
     for (const auto& [keys, run] : bindings) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, run);
+        shortcuts_->add(keys, run);
     }
 }
 
@@ -294,6 +294,8 @@ EditorHome buildEditorHome(AppState& state, QWidget* parent) {
     auto* editor = new EditorScreen(state, nullptr, parent ? std::optional(parent->width()) : std::nullopt);
     auto* stack = new PreviewPageStack(state, editor, parent);
     stack->setObjectName(u"homeScreen"_s);
+    // The editor hides behind a pushed page; the stack shows whichever page is up.
+    editor->windowShortcuts()->setHost(stack);
     QObject::connect(editor, &EditorScreen::previewRequested, stack, &PreviewPageStack::openPreview);
     QObject::connect(editor, &EditorScreen::compareRequested, stack, &PreviewPageStack::openCompare);
     return {stack, editor};

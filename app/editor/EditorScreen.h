@@ -11,7 +11,6 @@
 #include <optional>
 
 class QHBoxLayout;
-class QShortcut;
 
 namespace covenly {
 
@@ -20,6 +19,7 @@ class HeaderBar;
 class HelpWindow;
 class PreviewPane;
 class TransientNoticeView;
+class WindowShortcuts;
 
 // The application's one screen: the header bar over the form. At 980 logical pixels and wider the form
 // is a 520-pixel column with the preview beside it, behind a 1-pixel divider; below that the form fills
@@ -60,6 +60,9 @@ public:
     // The help window (F1, or the header's help button); opened once, raised when asked again.
     HelpWindow* openHelp();
     HelpWindow* helpWindow() const;
+    // The window's shortcuts (save, new, saved contracts, the exports, quit, help), bound on the screen
+    // until the home screen binds them where they stay live over the pages it pushes.
+    WindowShortcuts* windowShortcuts() const { return shortcuts_; }
 
 Q_SIGNALS:
     // "Preview" in the narrow layout.
@@ -94,6 +97,7 @@ private:
     QPointer<BottomSheet> sheet_;
     QPointer<HelpWindow> help_;
     TransientNoticeView* notices_;
+    WindowShortcuts* shortcuts_;
     int orderedRevision_ = -1;
     QWidget* orderedPages_ = nullptr; // compared only, never used
     std::optional<AppStateListener> listener_;

@@ -15,6 +15,7 @@ QList<ShortcutRow> editorShortcutRows() {
         {editorkeys::exportReviewLog(), uiText(u"Export the review log"_s)},
         {editorkeys::quit(), uiText(u"Quit (the draft is saved first)"_s)},
         {editorkeys::help(), uiText(u"Show this help"_s)},
+        {editorkeys::closePage(), uiText(u"Close the preview or comparison page"_s)},
     };
 }
 

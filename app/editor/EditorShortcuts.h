@@ -30,6 +30,10 @@ inline QKeySequence quit() {
 inline QKeySequence help() {
     return QKeySequence(Qt::Key_F1);
 }
+// Closes the page pushed over the editor (the preview, a comparison), as its back button does.
+inline QKeySequence closePage() {
+    return QKeySequence(Qt::Key_Escape);
+}
 } // namespace editorkeys
 
 struct ShortcutRow {

@@ -1,5 +1,6 @@
 #include "editor/PreviewPage.h"
 
+#include "editor/EditorShortcuts.h"
 #include "header/PageBar.h"
 #include "preview/PreviewPane.h"
 #include "widgets/Buttons.h"
@@ -27,8 +28,10 @@ PreviewPage::PreviewPage(AppState& state, QWidget* parent)
     pane_ = new PreviewPane(state, this);
     column->addWidget(pane_, 1);
 
-    auto* shortcut = new QShortcut(QKeySequence::Back, this);
-    connect(shortcut, &QShortcut::activated, this, &PreviewPage::backRequested);
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Back), editorkeys::closePage()}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &PreviewPage::backRequested);
+    }
 }
 
 PreviewPageStack::PreviewPageStack(AppState& state, QWidget* editor, QWidget* parent)

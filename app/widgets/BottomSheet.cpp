@@ -21,6 +21,11 @@ constexpr int kHandleArea = 28;
 constexpr int kCornerRadius = 28;
 constexpr int kDragThreshold = 4;
 
+bool isClosingKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
+           event->matches(QKeySequence::Back);
+}
+
 // The panel paints the sheet's surface with rounded top corners and its drag handle.
 class SheetPanel : public QWidget {
 public:
@@ -187,12 +192,21 @@ void BottomSheet::mousePressEvent(QMouseEvent* event) {
 }
 
 void BottomSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
-        event->matches(QKeySequence::Back)) {
+    if (isClosingKey(event)) {
         dismiss();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool BottomSheet::event(QEvent* event) {
+    // The keys that close the sheet are claimed before a shortcut of the page behind it (Escape and
+    // Alt+Left close a pushed page) can take them.
+    if (event->type() == QEvent::ShortcutOverride && m_open && isClosingKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 bool BottomSheet::handlesDragFrom(QObject* watched) const {
