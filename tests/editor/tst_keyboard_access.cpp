@@ -5,6 +5,7 @@
 #include "editor/EditorForm.h"
 #include "editor/EditorScreen.h"
 #include "editor/HelpWindow.h"
+#include "editor/PreviewPage.h"
 #include "editor/StyleCard.h"
 #include "header/HeaderBar.h"
 #include "header/LanguageMenu.h"
@@ -12,6 +13,7 @@
 #include "preview/PreviewPane.h"
 #include "shell/AppRoot.h"
 #include "state/ContractKind.h"
+#include "widgets/BottomSheet.h"
 #include "widgets/Buttons.h"
 #include "widgets/OutlinedTextField.h"
 
@@ -19,6 +21,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +66,41 @@ struct Screen {
     ManualClock clock; // the state's pauses wait for the test
     AppState state;
     std::unique_ptr<EditorScreen> screen;
+};
+
+// The home screen as the root shows it: the editor, and the pages it pushes over itself.
+struct Home {
+    explicit Home(int width = 900) {
+        state.replaceContract(oneOfEach(), std::nullopt);
+        widget.reset(createEditorHome(state, nullptr));
+        stack = qobject_cast<PreviewPageStack*>(widget.get());
+        editor = qobject_cast<EditorScreen*>(stack->editor());
+        widget->resize(width, 800);
+        widget->show();
+        widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(widget.get()));
+    }
+    ~Home() { widget.reset(); }
+    // Pushes the named page ("preview", "compare"; anything else stays on the editor) and returns it.
+    QWidget* push(const QString& page) {
+        if (page == u"preview"_s) {
+            stack->openPreview();
+            return stack->previewPage();
+        }
+        if (page == u"compare"_s) {
+            if (!settle(state.saveVersion()) || state.contract().versions.isEmpty()) {
+                return nullptr;
+            }
+            stack->openCompare(0);
+            return stack->comparePage();
+        }
+        return editor;
+    }
+    ManualClock clock; // the state's pauses wait for the test
+    AppState state;
+    std::unique_ptr<QWidget> widget;
+    PreviewPageStack* stack = nullptr;
+    EditorScreen* editor = nullptr;
 };
 
 QString roleName(QAccessible::Role role) {
@@ -150,6 +188,12 @@ private Q_SLOTS:
     void tabGoesOnceRoundTheWindow();
     void shortcutsRunTheirActions_data();
     void shortcutsRunTheirActions();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void arrowKeysStayInTheirGroup_data();
+    void arrowKeysStayInTheirGroup();
+    void escapeClosesEveryPushedPage_data();
+    void escapeClosesEveryPushedPage();
     void quitKeyClosesTheWindowAndTheDraftIsWritten();
     void helpWindowShowsVersionDataFolderAndLicences();
 };
@@ -335,41 +379,64 @@ void TstKeyboardAccess::tabGoesOnceRoundTheWindow() {
 }
 
 void TstKeyboardAccess::shortcutsRunTheirActions_data() {
+    QTest::addColumn<QString>("page");
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Ctrl+O saved contracts") << QKeySequence(u"Ctrl+O"_s) << u"saved"_s;
-    QTest::newRow("Ctrl+E contract PDF") << QKeySequence(u"Ctrl+E"_s) << u"CTR-2026-007.pdf"_s;
-    QTest::newRow("Ctrl+Shift+E review log")
-        << QKeySequence(u"Ctrl+Shift+E"_s) << u"CTR-2026-007-review-log.pdf"_s;
-    QTest::newRow("F1 help") << QKeySequence(u"F1"_s) << u"help"_s;
-    QTest::newRow("Ctrl+S save") << QKeySequence(u"Ctrl+S"_s) << u"saved entry"_s;
+    // Every window shortcut on every page: on the editor pressed in a one-line field, where the user types
+    // (and where a line edit would keep some keys for itself), on a pushed page from its focused control.
+    for (const QString& page : {u"editor"_s, u"preview"_s, u"compare"_s}) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(page + u' ' + QLatin1String(name)));
+        };
+        row("Ctrl+O saved contracts") << page << QKeySequence(u"Ctrl+O"_s) << u"saved"_s;
+        row("Ctrl+E contract PDF") << page << QKeySequence(u"Ctrl+E"_s) << u"CTR-2026-007.pdf"_s;
+        row("Ctrl+Shift+E review log")
+            << page << QKeySequence(u"Ctrl+Shift+E"_s) << u"CTR-2026-007-review-log.pdf"_s;
+        row("F1 help") << page << QKeySequence(u"F1"_s) << u"help"_s;
+        row("Ctrl+S save") << page << QKeySequence(u"Ctrl+S"_s) << u"saved entry"_s;
+    }
 }
 
 void TstKeyboardAccess::shortcutsRunTheirActions() {
+    QFETCH(QString, page);
     QFETCH(QKeySequence, keys);
     QFETCH(QString, expected);
     FakeFileDialogs dialogs;
     dialogs.holdAnswer = true;
     InstalledFileDialogs installed(dialogs);
-    Screen s;
-    // Pressed while typing in a field, as a user would.
-    auto* title = find<OutlinedTextField>(s.screen.get(), ident(u"Agreement title"_s, s.state));
-    title->editor()->setFocus();
-    QTest::keySequence(title->editor(), keys);
+    Home s;
+    QWidget* shown = s.push(page);
+    QVERIFY(shown);
+    QCOMPARE(s.stack->currentWidget(), shown);
+    auto* title = find<OutlinedTextField>(s.editor, ident(u"Agreement title"_s, s.state));
+    QVERIFY(title);
+    if (page == u"editor"_s) {
+        // Pressed while typing in a field, as a user would.
+        title->editor()->setFocus();
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && shown->isAncestorOf(focus));
+    QTest::keySequence(focus, keys);
 
     if (expected == u"saved"_s) {
-        QVERIFY(s.screen->savedContractsSheet());
-        QVERIFY(s.screen->savedContractsSheet()->isOpen());
+        QVERIFY(s.editor->savedContractsSheet());
+        QVERIFY(s.editor->savedContractsSheet()->isOpen());
+        QVERIFY(s.editor->savedContractsSheet()->isVisible()); // over whichever page is up
     } else if (expected == u"help"_s) {
-        QVERIFY(s.screen->helpWindow());
-        QTRY_VERIFY(s.screen->helpWindow()->isVisible());
+        QVERIFY(s.editor->helpWindow());
+        QTRY_VERIFY(s.editor->helpWindow()->isVisible());
         // Asked again, the same window comes forward.
-        HelpWindow* help = s.screen->helpWindow();
-        QTest::keySequence(title->editor(), keys);
-        QCOMPARE(s.screen->helpWindow(), help);
+        HelpWindow* help = s.editor->helpWindow();
+        s.widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.widget.get()));
+        QTest::keySequence(QApplication::focusWidget(), keys);
+        QCOMPARE(s.editor->helpWindow(), help);
         help->close();
     } else if (expected == u"saved entry"_s) {
-        QTRY_COMPARE(s.state.savedContracts().size(), 1);
+        // One entry: the version saved for the compare page put the draft in the history already, and the
+        // save replaces it.
+        QTRY_COMPARE(s.state.statusMessage(), u"Contract saved on this device."_s);
+        QCOMPARE(s.state.savedContracts().size(), 1);
     } else {
         // The export starts as from its button: the save dialog is asked for the document's file.
         QVERIFY(QTest::qWaitFor([&] { return !dialogs.calls.isEmpty(); }, 30000));
@@ -377,7 +444,132 @@ void TstKeyboardAccess::shortcutsRunTheirActions() {
         dialogs.answer(std::nullopt);
         QCoreApplication::processEvents();
     }
+    QCOMPARE(s.stack->currentWidget(), shown);                         // the page stays where it was
     QCOMPARE(s.state.contract().agreementTitle, u"Website rebuild"_s); // no key typed into it
+}
+
+void TstKeyboardAccess::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const QString& button : {u"More"_s, u"Add feedback"_s, u"Back"_s}) {
+        QTest::newRow(qPrintable(u"Return on "_s + button))
+            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow(qPrintable(u"keypad Enter on "_s + button))
+            << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+}
+
+void TstKeyboardAccess::enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Home s(700); // narrow: the header's actions fold into More
+    QAbstractButton* target = nullptr;
+    if (button == u"More"_s) {
+        target = s.editor->header()->moreButton();
+    } else if (button == u"Back"_s) {
+        s.push(u"preview"_s);
+        target = s.stack->previewPage()->backButton();
+    } else {
+        for (auto* b : s.editor->findChildren<QAbstractButton*>()) {
+            if (b->isVisibleTo(s.editor) && b->text() == button) {
+                target = b;
+            }
+        }
+    }
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+
+    if (button == u"More"_s) {
+        QMenu* menu = s.editor->header()->moreMenu();
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+    } else if (button == u"Back"_s) {
+        QTRY_VERIFY(!s.stack->isPreviewOpen());
+    } else {
+        QCOMPARE(s.state.contract().feedback.size(), 2);
+    }
+}
+
+void TstKeyboardAccess::arrowKeysStayInTheirGroup_data() {
+    QTest::addColumn<QString>("group");
+    QTest::newRow("header actions") << u"header"_s;
+    QTest::newRow("accent swatches") << u"swatches"_s;
+    QTest::newRow("section chips") << u"chips"_s;
+}
+
+void TstKeyboardAccess::arrowKeysStayInTheirGroup() {
+    QFETCH(QString, group);
+    Screen s;
+    QWidget* container = group == u"header"_s     ? static_cast<QWidget*>(s.screen->header())
+                         : group == u"swatches"_s ? s.screen->findChild<QWidget*>(u"accentSwatches"_s)
+                                                  : find<QWidget>(s.screen.get(), u"sectionPresets"_s);
+    QVERIFY(container);
+    QList<QWidget*> members;
+    for (QWidget* stop : tabStops(s.screen->header())) {
+        if (container->isAncestorOf(stop)) {
+            members.append(stop);
+        }
+    }
+    QVERIFY(members.size() >= 3);
+    const ContractRecord before = s.state.contract();
+
+    // Forward to the last member and no further, with either arrow; back to the first and no further.
+    const auto walk = [&](Qt::Key forward, Qt::Key backward) {
+        members.first()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> reached{QApplication::focusWidget()};
+        for (qsizetype i = 0; i < members.size() + 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), forward);
+            if (QApplication::focusWidget() != reached.last()) {
+                reached.append(QApplication::focusWidget());
+            }
+        }
+        QCOMPARE(reached, members);
+        for (qsizetype i = 0; i < members.size() + 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), backward);
+        }
+        QCOMPARE(QApplication::focusWidget(), members.first());
+    };
+    walk(Qt::Key_Right, Qt::Key_Left);
+    walk(Qt::Key_Down, Qt::Key_Up);
+    // The arrows only move the focus: no drop-down below and no choice in the group changed.
+    QCOMPARE(s.state.contract().agreementType, before.agreementType);
+    QCOMPARE(s.state.contract().accentColor, before.accentColor);
+    QCOMPARE(s.state.contract().clauses.size(), before.clauses.size());
+
+    // The segmented control is a group of its own: Left and Right choose, Up and Down leave it neither.
+    auto* templates = s.screen->findChild<QWidget*>(ident(u"tpl"_s, s.state));
+    templates->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right}) {
+        QTest::keyClick(templates, key);
+        QCOMPARE(QApplication::focusWidget(), templates);
+    }
+    QCOMPARE(s.state.contract().templateName, u"minimal"_s);
+}
+
+void TstKeyboardAccess::escapeClosesEveryPushedPage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::newRow("preview") << u"preview"_s;
+    QTest::newRow("compare") << u"compare"_s;
+}
+
+void TstKeyboardAccess::escapeClosesEveryPushedPage() {
+    QFETCH(QString, page);
+    Home s;
+    QPointer<QWidget> shown = s.push(page);
+    QVERIFY(shown);
+    // With the saved contracts open over the page, Escape closes them first.
+    QPointer<BottomSheet> sheet = s.editor->openSavedContracts();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet || !sheet->isOpen());
+    QCOMPARE(s.stack->currentWidget(), shown.data());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown);
+    QCOMPARE(s.stack->currentWidget(), s.stack->editor());
 }
 
 void TstKeyboardAccess::quitKeyClosesTheWindowAndTheDraftIsWritten() {
@@ -422,7 +614,7 @@ void TstKeyboardAccess::helpWindowShowsVersionDataFolderAndLicences() {
         keys << label->text();
     }
     QCOMPARE(keys, (QStringList{u"Ctrl+S"_s, u"Ctrl+N"_s, u"Ctrl+O"_s, u"Ctrl+E"_s, u"Ctrl+Shift+E"_s,
-                                u"Ctrl+Q"_s, u"F1"_s}));
+                                u"Ctrl+Q"_s, u"F1"_s, u"Esc"_s}));
     const QString licences = help->licenceTexts()->toPlainText();
     QVERIFY(licences.contains(u"SIL OPEN FONT LICENSE"_s, Qt::CaseInsensitive));
     QVERIFY(licences.contains(u"Apache License"_s));
