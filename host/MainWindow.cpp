@@ -93,6 +93,9 @@ void MainWindow::reveal(std::unique_ptr<QWidget> root) {
         startFollowingFrameMargins();
     }
     showNormal();
+    // The window asks for the keyboard, so the caret already in the form takes what is typed: a window
+    // manager would give it anyway, and without one nothing else does.
+    activateWindow();
 }
 
 void MainWindow::startFollowingFrameMargins() {
