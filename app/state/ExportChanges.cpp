@@ -31,7 +31,7 @@ QFuture<void> exportChanges(AppState& state, ExportScreen& screen, ChangesInput 
                   if (path && shown && shown->isShown())
                       shown->showSavedFile(
                           uiText(u"Changes saved as {file}."_s, {{u"file"_s, QFileInfo(*path).fileName()}}),
-                          *path, kExportConfirmationDuration);
+                          *path, kSavedFileMessageDuration);
               })
         .onFailed(&state,
                   [handle] {

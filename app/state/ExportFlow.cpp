@@ -101,7 +101,7 @@ void offerSave(const std::shared_ptr<ExportRun>& run, const QByteArray& bytes) {
                                             kExportConfirmationDuration);
             } else if (path) {
                 shown->showSavedFile(run->confirmation(QFileInfo(*path).fileName()), *path,
-                                     kExportConfirmationDuration);
+                                     kSavedFileMessageDuration);
             }
         }
         finish(run);

@@ -14,6 +14,9 @@ namespace covenly {
 
 // How long the confirmation of a saved export stays at the bottom of the window.
 inline constexpr std::chrono::milliseconds kExportConfirmationDuration{4000};
+// The same for the message that offers to open the saved file: as long as Undo is offered, time enough to
+// reach its buttons from the keyboard.
+inline constexpr std::chrono::milliseconds kSavedFileMessageDuration{10000};
 
 // The place in the user interface an export was started from. The export asks it whether it is still
 // shown before the save dialog and before the confirmation, lets it run the save dialog, and shows the

@@ -4,6 +4,7 @@
 #include "theme/Theme.h"
 #include "theme/ThemeEvents.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,16 @@ Snackbar::Snackbar(QWidget* host, const QString& text, QList<SnackbarAction> act
         column->addLayout(buttons);
     }
     setAccessibleName(text);
+    if (!m_actions.isEmpty()) {
+        // The actions sit at the end of the window's Tab order; a key brings the focus there at once.
+        auto* reach = new QShortcut(reachKey(), this);
+        reach->setContext(Qt::WindowShortcut);
+        connect(reach, &QShortcut::activated, this, &Snackbar::focusActions);
+        auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        back->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(back, &QShortcut::activated, this, &Snackbar::dismiss);
+    }
+    connect(qApp, &QApplication::focusChanged, this, &Snackbar::holdWhileInUse);
     host->installEventFilter(this);
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, currentThemeColors().inverseOnSurface);
@@ -70,6 +81,7 @@ QPushButton* Snackbar::addAction(SnackbarAction action) {
     auto* button = new QPushButton(action.text, this);
     button->setObjectName(QStringLiteral("snackbarAction"));
     button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(true); // Return presses the focused action, outside a dialog too
     m_actions.append(button);
     auto run = std::make_shared<std::function<void()>>(std::move(action.run));
     const auto trigger = [this, run] {
@@ -129,9 +141,10 @@ Snackbar* Snackbar::show(QWidget* window, const QString& text, QList<SnackbarAct
         previous->dismiss();
     auto* bar = new Snackbar(host, text, std::move(actions), durationMs);
     bar->place();
+    // Running before it shows, so that a pointer already over the spot holds it from the start.
+    bar->m_timer.start(bar->m_duration);
     bar->QWidget::show();
     bar->raise();
-    bar->m_timer.start(bar->m_duration);
     return bar;
 }
 
@@ -141,8 +154,35 @@ QString Snackbar::text() const {
 
 void Snackbar::dismiss() {
     m_timer.stop();
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     hide();
     close();
+    if (hadFocus && m_focusBefore) {
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Snackbar::focusActions() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!isAncestorOf(focused)) {
+        m_focusBefore = focused;
+    }
+    m_actions.first()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void Snackbar::holdWhileInUse() {
+    if (isHidden()) {
+        return;
+    }
+    const bool inUse = m_pointerInside || isAncestorOf(QApplication::focusWidget());
+    if (inUse && !m_held) {
+        m_leftWhenHeld = m_timer.remaining();
+        m_timer.stop();
+    } else if (!inUse && m_held) {
+        // Time to read it again before it goes, however little was left when it was taken up.
+        m_timer.start(std::max(m_leftWhenHeld, std::chrono::milliseconds(kDefaultDurationMs)));
+    }
+    m_held = inUse;
 }
 
 void Snackbar::place() {
@@ -172,6 +212,10 @@ bool Snackbar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Snackbar::event(QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        m_pointerInside = event->type() == QEvent::Enter;
+        holdWhileInUse();
+    }
     if (isThemeChangeEvent(event) && event->type() != QEvent::StyleChange) {
         applyColors();
         update();

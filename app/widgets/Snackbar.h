@@ -26,7 +26,9 @@ struct SnackbarAction {
 
 // A transient message at the bottom of a window: shown for 4 seconds on the program's clock, one at a
 // time per window (a new message replaces the one showing), kept at the bottom centre when the window is
-// resized.
+// resized. It stays while the pointer is over it or the keyboard focus is in it, and for at least
+// kDefaultDurationMs once both have left. F6 takes the keyboard focus to its first action (Tab to the next,
+// Escape back to where the focus was, and the message goes).
 class Snackbar : public QWidget {
     Q_OBJECT
 
@@ -48,6 +50,9 @@ public:
     const QList<QPushButton*>& actionButtons() const { return m_actions; }
     void dismiss();
 
+    // The key that takes the focus to a message's actions.
+    static QKeySequence reachKey() { return QKeySequence(Qt::Key_F6); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,11 +63,18 @@ private:
     QPushButton* addAction(SnackbarAction action);
     void applyColors();
     void place();
+    void focusActions();
+    // Holds the timer while the message is in use and starts it again once it is not.
+    void holdWhileInUse();
 
     QLabel* m_label;
     QList<QPushButton*> m_actions;
     ClockTimer m_timer;
     std::chrono::milliseconds m_duration;
+    std::chrono::milliseconds m_leftWhenHeld{0};
+    bool m_held = false;
+    bool m_pointerInside = false;
+    QPointer<QWidget> m_focusBefore; // where Escape or the message's end gives the focus back
 };
 
 } // namespace covenly

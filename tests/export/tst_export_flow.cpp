@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(screen.message,
                  reviewLog ? u"[de] Review log saved as log.pdf."_s : u"[de] PDF saved as contract.pdf."_s);
         QCOMPARE(screen.savedPath, std::optional(path));
-        QCOMPARE(screen.duration, 4000ms);
+        QCOMPARE(screen.duration, 10000ms);
         QVERIFY(Snackbar::current(host.get()));
         QCOMPARE(Snackbar::current(host.get())->text(), screen.message);
         const QString text = pdfText(path);

@@ -89,6 +89,9 @@ private Q_SLOTS:
 
     void snackbarShowsAtTheBottomAndHidesAfterFourSeconds();
     void snackbarShowsOneAtATime();
+    void snackbarStaysWhileInUse_data();
+    void snackbarStaysWhileInUse();
+    void snackbarActionsReachedFromTheKeyboard();
     void sheetOpensAtSixtyPercent();
     void sheetDragIsClampedAndSettles_data();
     void sheetDragIsClampedAndSettles();
@@ -133,6 +136,93 @@ void TestOverlays::snackbarShowsOneAtATime() {
     QVERIFY(second->isVisible());
     QCOMPARE(Snackbar::current(&w.window), second.data());
     QCOMPARE(Snackbar::show(nullptr, u"nowhere"_s), nullptr);
+}
+
+// A message with actions the user has taken up, by pointer or keyboard, does not go from under them.
+void TestOverlays::snackbarStaysWhileInUse_data() {
+    QTest::addColumn<bool>("byPointer");
+    QTest::newRow("pointer over it") << true;
+    QTest::newRow("focus in it") << false;
+}
+void TestOverlays::snackbarStaysWhileInUse() {
+    QFETCH(bool, byPointer);
+    Window w;
+    testing::ManualClock clock;
+    w.behind->setFocus();
+    int opened = 0;
+    QPointer<Snackbar> bar =
+        Snackbar::show(&w.window, u"PDF saved as CTR-0001.pdf."_s,
+                       {{u"Open"_s, {}, [&] { ++opened; }}, {u"Show in folder"_s, {}, {}}}, 10000);
+    HideClock hide(bar, clock);
+    clock.advance(9000ms);
+    QVERIFY(bar->isVisible());
+    if (byPointer) {
+        QTest::mouseMove(bar->actionButtons()[1]);
+        QTRY_VERIFY(bar->underMouse());
+    } else {
+        QTest::keyClick(w.behind, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), bar->actionButtons()[0]);
+    }
+    clock.advance(60000ms);
+    QVERIFY(bar->isVisible());
+
+    // Let go with a second left, it still shows long enough to read once more.
+    if (byPointer) {
+        QTest::mouseMove(w.behind);
+        QTRY_VERIFY(!bar->underMouse());
+    } else {
+        w.behind->setFocus();
+    }
+    clock.advance(3999ms);
+    QVERIFY(bar->isVisible());
+    clock.advance(1ms);
+    QVERIFY(hide.hiddenAt >= 0);
+    QCOMPARE(opened, 0);
+}
+
+// The actions are the last stops of the window's Tab order; F6 goes there at once and Escape comes back.
+void TestOverlays::snackbarActionsReachedFromTheKeyboard() {
+    Window w;
+    testing::ManualClock clock;
+    auto* after = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(after);
+    after->show();
+    w.behind->setFocus();
+    QStringList ran;
+    const auto show = [&] {
+        return QPointer<Snackbar>(Snackbar::show(&w.window, u"PDF saved as CTR-0001.pdf."_s,
+                                                 {{u"Open"_s, {}, [&] { ran << u"open"_s; }},
+                                                  {u"Show in folder"_s, {}, [&] { ran << u"show"_s; }}},
+                                                 10000));
+    };
+    QPointer<Snackbar> bar = show();
+    QTest::keyClick(w.behind, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after); // Tab alone passes the rest of the window first
+
+    QTest::keyClick(after, Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), bar->actionButtons()[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar->actionButtons()[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!bar || bar->isHidden());
+    QCOMPARE(QApplication::focusWidget(), after);
+    QVERIFY(ran.isEmpty());
+
+    // Return and Space press the focused action; the focus goes back once the message has gone.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        bar = show();
+        QTest::keyClick(after, Qt::Key_F6);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!bar || bar->isHidden());
+        QCOMPARE(QApplication::focusWidget(), after);
+    }
+    QCOMPARE(ran, (QStringList{u"show"_s, u"show"_s}));
+
+    // A message without actions leaves F6 alone.
+    bar = Snackbar::show(&w.window, u"Saved."_s);
+    QTest::keyClick(after, Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), after);
 }
 
 void TestOverlays::sheetOpensAtSixtyPercent() {
