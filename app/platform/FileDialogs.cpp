@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
@@ -75,6 +76,25 @@ std::optional<QString> defaultExtension(const DialogOptions& options) {
         }
     }
     return std::nullopt;
+}
+
+namespace {
+QString& lastChosenFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString dialogStartFolder() {
+    if (!lastChosenFolder().isEmpty() && QFileInfo(lastChosenFolder()).isDir()) {
+        return lastChosenFolder();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void rememberChosenPath(const QString& path) {
+    lastChosenFolder() = QFileInfo(path).absolutePath();
 }
 
 void writeFileReplacing(const QString& path, const QByteArray& bytes, FileOps& ops) {

@@ -113,6 +113,13 @@ private:
     std::shared_ptr<FileOps> ops_;
 };
 
+// The folder a dialog opens in: where the user chose a file last in this run, or else the user's
+// documents (not the working folder of the process, which for a program started from the desktop is
+// wherever it happens to be installed).
+QString dialogStartFolder();
+// Remembers the folder of a path the user chose, for the next dialog.
+void rememberChosenPath(const QString& path);
+
 // Writes bytes to path by the rule for files the user gets (storage/FileWrite.h): through a temporary
 // file beside the target, keeping a replaced file's mode and following a symbolic link. Throws
 // FileDialogError, naming the reason, when the file could not be written.

@@ -1,10 +1,11 @@
 #include "platform/FileDialogsQt.h"
 
+#include "platform/FileChooserPortal.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPromise>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -15,23 +16,6 @@ namespace {
 
 FileDialogs* installedDialogs = nullptr;
 
-// The folder of the last path the user chose in any of the dialogs, for the rest of the run.
-QString& lastChosenFolder() {
-    static QString folder;
-    return folder;
-}
-
-// Left alone, Qt's own dialog opens in the process's working folder, which for a program started from
-// the desktop is wherever it happens to be installed. Start where the platform dialogs do: in the
-// folder chosen last, or else in the user's documents.
-QString startFolder() {
-    if (!lastChosenFolder().isEmpty() && QFileInfo(lastChosenFolder()).isDir()) {
-        return lastChosenFolder();
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
 QFuture<std::optional<QString>> showWithoutOwner(QFileDialog* dialog) {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
@@ -41,7 +25,7 @@ QFuture<std::optional<QString>> showWithoutOwner(QFileDialog* dialog) {
             const QStringList files = dialog->selectedFiles();
             if (!files.isEmpty() && !files.first().isEmpty()) {
                 path = files.first();
-                lastChosenFolder() = QFileInfo(*path).absolutePath();
+                rememberChosenPath(*path);
             }
         }
         promise->addResult(path);
@@ -54,7 +38,7 @@ QFuture<std::optional<QString>> showWithoutOwner(QFileDialog* dialog) {
 }
 
 QFileDialog* newDialog(const QString& title, const QList<FileFilter>& filters) {
-    auto* dialog = new QFileDialog(nullptr, title, startFolder());
+    auto* dialog = new QFileDialog(nullptr, title, dialogStartFolder());
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters(qtNameFilters(filters));
     return dialog;
@@ -110,8 +94,9 @@ FileDialogs& FileDialogs::instance() {
     if (installedDialogs) {
         return *installedDialogs;
     }
-    static QtFileDialogs platformDialogs;
-    return platformDialogs;
+    static QtFileDialogs toolkitDialogs;
+    static PortalFileDialogs desktopDialogs(QDBusConnection::sessionBus(), toolkitDialogs);
+    return desktopDialogs;
 }
 
 void FileDialogs::setInstance(FileDialogs* dialogs) {

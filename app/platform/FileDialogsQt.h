@@ -4,8 +4,8 @@
 
 namespace covenly {
 
-// The platform's own file dialogs (native where the platform offers them), each shown without an owner
-// window and without a nested event loop, so the application keeps drawing and stays usable.
+// The toolkit's own file dialogs, each shown without an owner window and without a nested event loop, so
+// the application keeps drawing and stays usable.
 class QtFileDialogs final : public FileDialogs {
 public:
     QFuture<std::optional<QString>> choosePathToOpen(const QString& title, const QList<FileFilter>& filters,

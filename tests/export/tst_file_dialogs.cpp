@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "FakeFileDialogs.h"
 #include "support/TestSupport.h"
 
@@ -29,24 +30,6 @@ template <typename T> bool waitFor(const QFuture<T>& future) {
     return testing::settle(future, 10000);
 }
 
-// The message of the FileDialogError a finished future failed with, or empty when it did not fail.
-template <typename T> QString failure(QFuture<T> future) {
-    try {
-        future.waitForFinished();
-        if constexpr (!std::is_void_v<T>) {
-            (void)future.result();
-        }
-    } catch (const FileDialogError& error) {
-        return error.message();
-    }
-    return {};
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -64,15 +47,6 @@ void pressAccept(QFileDialog* dialog) {
         }
     }
     QFAIL("no accept button");
-}
-
-QFileDialog* shownFileDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
 }
 
 // Keeps the process from writing files larger than limit while it lives, so a write fails for real.
