@@ -152,7 +152,8 @@ private:
 
     void listen(const QString& path) {
         listened_ = path;
-        bus_.connect(QString(), path, kRequestInterface, u"Response"_s, this, SLOT(response(uint, QVariantMap)));
+        bus_.connect(QString(), path, kRequestInterface, u"Response"_s, this,
+                     SLOT(response(uint, QVariantMap)));
     }
 
     void answer(const PortalAnswer& answer) {
@@ -196,8 +197,8 @@ QVariantMap commonOptions(const QList<FileFilter>& filters) {
 // The portal's answer, or the fallback's dialog where it did not serve the request. The chosen folder is
 // where the next dialog starts. An answer for dialogs that are gone by then is a cancel.
 template <typename Fallback>
-QFuture<std::optional<QString>> answerOrFallback(QFuture<PortalAnswer> asked,
-                                                 std::weak_ptr<PortalFileDialogs*> dialogs, Fallback fallback) {
+QFuture<std::optional<QString>>
+answerOrFallback(QFuture<PortalAnswer> asked, std::weak_ptr<PortalFileDialogs*> dialogs, Fallback fallback) {
     return asked
         .then([dialogs, fallback](const PortalAnswer& answer) {
             const std::shared_ptr<PortalFileDialogs*> alive = dialogs.lock();
@@ -295,11 +296,10 @@ PortalFileDialogs::choosePathToSave(const QString& title, const QList<FileFilter
     if (options.fileName) {
         request.insert(u"current_name"_s, *options.fileName);
     }
-    return answerOrFallback(PortalRequest::start(bus_, u"SaveFile"_s, title, request), self_,
-                            [=](PortalFileDialogs& dialogs) {
-                                return dialogs.fallback_.choosePathToSave(title, filters, options,
-                                                                          defaultExtension);
-                            });
+    return answerOrFallback(
+        PortalRequest::start(bus_, u"SaveFile"_s, title, request), self_, [=](PortalFileDialogs& dialogs) {
+            return dialogs.fallback_.choosePathToSave(title, filters, options, defaultExtension);
+        });
 }
 
 } // namespace covenly

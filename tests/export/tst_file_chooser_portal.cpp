@@ -73,13 +73,15 @@ public:
 
     // The user's answer to the newest request.
     void respond(uint code, const QVariantMap& results = {}) {
-        QDBusMessage signal = QDBusMessage::createSignal(requests.last().handle, u"org.freedesktop.portal.Request"_s,
-                                                         u"Response"_s);
+        QDBusMessage signal = QDBusMessage::createSignal(requests.last().handle,
+                                                         u"org.freedesktop.portal.Request"_s, u"Response"_s);
         signal << code << results;
         QVERIFY(bus_.send(signal));
     }
     // Answers a held call at last.
-    void replyLate() { QVERIFY(bus_.send(held_.createReply(QVariant::fromValue(QDBusObjectPath(requests.last().handle))))); }
+    void replyLate() {
+        QVERIFY(bus_.send(held_.createReply(QVariant::fromValue(QDBusObjectPath(requests.last().handle)))));
+    }
 
 public Q_SLOTS:
     QDBusObjectPath OpenFile(const QString& parentWindow, const QString& title, const QVariantMap& options) {
@@ -156,15 +158,18 @@ private Q_SLOTS:
         QVERIFY2(!daemon.isEmpty(), "dbus-daemon is part of the test set-up");
         // A bus that starts no services: a portal installed on the machine must not answer on the test's.
         QVERIFY(m_config.open());
-        m_config.write(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><keep_umask/><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-            "<servicedir>" + QFile::encodeName(m_noServices.path()) + "</servicedir>"
-            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        m_config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><keep_umask/><listen>unix:tmpdir=/tmp</"
+                       "listen><auth>EXTERNAL</auth>"
+                       "<servicedir>" +
+                       QFile::encodeName(m_noServices.path()) +
+                       "</servicedir>"
+                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
         m_config.close();
-        m_bus.start(daemon, {u"--config-file="_s + m_config.fileName(), u"--nofork"_s, u"--print-address=1"_s});
+        m_bus.start(daemon,
+                    {u"--config-file="_s + m_config.fileName(), u"--nofork"_s, u"--print-address=1"_s});
         QVERIFY(m_bus.waitForStarted(5000) && m_bus.waitForReadyRead(5000));
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
@@ -209,7 +214,8 @@ private Q_SLOTS:
         QCOMPARE(asked.options.value(u"modal"_s), QVariant(false));
         QVERIFY(!saved.isFinished());
 
-        portal.respond(0, {{u"uris"_s, QStringList{QString::fromLatin1(QUrl::fromLocalFile(chosen).toEncoded())}}});
+        portal.respond(
+            0, {{u"uris"_s, QStringList{QString::fromLatin1(QUrl::fromLocalFile(chosen).toEncoded())}}});
         QVERIFY(testing::settle(saved));
         QCOMPARE(saved.result()->path(), chosen);
         QCOMPARE(readFile(chosen), bytes);
@@ -217,7 +223,8 @@ private Q_SLOTS:
 
         const auto next = m_dialogs->pickFile(QStringList{u"png"_s, u"jpg"_s}, FileType::Custom);
         QTRY_COMPARE(portal.requests.size(), 2);
-        QCOMPARE(portal.requests[1].options.value(u"current_folder"_s).toByteArray(), folderBytes(dir.path()));
+        QCOMPARE(portal.requests[1].options.value(u"current_folder"_s).toByteArray(),
+                 folderBytes(dir.path()));
         portal.respond(1);
         QVERIFY(testing::settle(next));
     }
@@ -236,9 +243,10 @@ private Q_SLOTS:
         QCOMPARE(asked.method, u"OpenFile"_s);
         QCOMPARE(asked.title, u"Select File"_s);
         QCOMPARE(asked.options.value(u"multiple"_s), QVariant(false));
-        QCOMPARE(qdbus_cast<QList<PortalFilter>>(asked.options.value(u"filters"_s)),
-                 (QList<PortalFilter>{{u"Files (*.png,*.jpg,*.jpeg,*.webp)"_s,
-                                       {{0, u"*.png"_s}, {0, u"*.jpg"_s}, {0, u"*.jpeg"_s}, {0, u"*.webp"_s}}}}));
+        QCOMPARE(
+            qdbus_cast<QList<PortalFilter>>(asked.options.value(u"filters"_s)),
+            (QList<PortalFilter>{{u"Files (*.png,*.jpg,*.jpeg,*.webp)"_s,
+                                  {{0, u"*.png"_s}, {0, u"*.jpg"_s}, {0, u"*.jpeg"_s}, {0, u"*.webp"_s}}}}));
         portal.respond(0, {{u"uris"_s, QStringList{QUrl::fromLocalFile(logo).toString()}}});
         QVERIFY(testing::settle(picked));
         QCOMPARE(picked.result()->path(), logo);
