@@ -6,9 +6,11 @@
 
 #include <QtTest>
 
-#include <QDBusInterface>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QSettings>
 
 #include <qt6keychain/keychain.h>
@@ -66,22 +68,36 @@ private Q_SLOTS:
     // Runs last: the keyring stays locked. A locked keyring would need a password prompt to be read or
     // written; the store leaves it alone and keeps the value in the settings file.
     void lockedKeyringIsLeftAlone() {
-        QDBusInterface service(u"org.freedesktop.secrets"_s, u"/org/freedesktop/secrets"_s,
-                               u"org.freedesktop.Secret.Service"_s);
-        const QDBusReply<QDBusObjectPath> alias = service.call(u"ReadAlias"_s, u"default"_s);
+        // Plain method calls: an interface object would introspect the service, and the session bus keeps
+        // what it learnt until the process ends.
+        const auto call = [](const QString& path, const QString& interface, const QString& method,
+                             const QVariantList& arguments) {
+            QDBusMessage message =
+                QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_s, path, interface, method);
+            message.setArguments(arguments);
+            return QDBusConnection::sessionBus().call(message);
+        };
+        const QDBusReply<QDBusObjectPath> alias =
+            call(u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service"_s, u"ReadAlias"_s,
+                 {u"default"_s});
         QVERIFY2(alias.isValid(), qPrintable(alias.error().message()));
         const QDBusMessage locked =
-            service.call(u"Lock"_s, QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+            call(u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service"_s, u"Lock"_s,
+                 {QVariant::fromValue(QList<QDBusObjectPath>{alias.value()})});
         QCOMPARE(locked.type(), QDBusMessage::ReplyMessage);
-        QDBusInterface collection(u"org.freedesktop.secrets"_s, alias.value().path(),
-                                  u"org.freedesktop.Secret.Collection"_s);
-        QCOMPARE(collection.property("Locked").toBool(), true);
+        const auto isLocked = [&] {
+            const QDBusReply<QDBusVariant> reply =
+                call(alias.value().path(), u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                     {u"org.freedesktop.Secret.Collection"_s, u"Locked"_s});
+            return reply.isValid() && reply.value().variant().toBool();
+        };
+        QVERIFY(isLocked());
 
         KeychainKeyValueStore store(settingsFile());
         waitFor(store.write(u"qv.lang.v1"_s, u"ko"_s));
         QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).value(u"qv.lang.v1"_s).toString(), u"ko"_s);
         QCOMPARE(readNow(store.read(u"qv.lang.v1"_s)), std::optional<QString>(u"ko"_s));
-        QCOMPARE(collection.property("Locked").toBool(), true);
+        QVERIFY(isLocked());
     }
 };
 
