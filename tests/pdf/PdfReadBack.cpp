@@ -72,6 +72,23 @@ QString pdfText(const QByteArray& pdf, int page) {
     return runTool(u"pdftotext"_s, args, pdf);
 }
 
+QList<PdfWord> pdfWords(const QByteArray& pdf, int page) {
+    const QString html = runTool(
+        u"pdftotext"_s,
+        {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(page), u"-l"_s, QString::number(page)},
+        pdf);
+    static const QRegularExpression word(
+        u"<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" xMax=\"([^\"]+)\" yMax=\"([^\"]+)\">([^<]*)</word>"_s);
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
 int pdfPageCount(const QByteArray& pdf) {
     return int(pdfPageSizes(pdf).size());
 }

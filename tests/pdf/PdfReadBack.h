@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMap>
+#include <QRectF>
 #include <QString>
 
 namespace covenly::test {
@@ -15,6 +16,12 @@ namespace covenly::test {
 // The text of one page (from 1), or of every page when page is 0, in pdftotext's default mode.
 QString pdfText(const QByteArray& pdf, int page = 0);
 int pdfPageCount(const QByteArray& pdf);
+// Every word of a page (from 1) with its box in points from the top left, as `pdftotext -bbox` reads it.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QByteArray& pdf, int page);
 // Width and height of every page's MediaBox, in points.
 QList<QSizeF> pdfPageSizes(const QByteArray& pdf);
 // The /Info entries as stored (text strings decoded).

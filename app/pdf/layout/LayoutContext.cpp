@@ -73,6 +73,25 @@ QByteArray LayoutContext::printable(const QString& text) const {
     return printableUtf8(withReplacementMarks(text, coverage_));
 }
 
+LineMetrics LayoutContext::lineMetrics(const TextStyle& style) {
+    auto it = lineMetrics_.find(int(style.weight));
+    if (it != lineMetrics_.end())
+        return it->second;
+    // A line of Latin text, which the first family (Public Sans) prints, measured as the shaper measures
+    // every line: from its glyphs' logical extents.
+    TextStyle plain;
+    plain.weight = style.weight;
+    PangoLayout* layout = newShapingLayout(*this, plain, 1, std::nullopt);
+    pango_layout_set_text(layout, "x", 1);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    PangoRectangle rect;
+    pango_layout_iter_get_line_extents(iter, nullptr, &rect);
+    const LineMetrics metrics{rect.height, pango_layout_iter_get_baseline(iter) - rect.y};
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    return lineMetrics_.emplace(int(style.weight), metrics).first->second;
+}
+
 std::shared_ptr<const ShapedText> LayoutContext::shaped(const QString& text, const TextStyle& style,
                                                         std::optional<double> width,
                                                         std::optional<double> maxHeight) {

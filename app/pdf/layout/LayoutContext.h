@@ -37,6 +37,9 @@ public:
     std::shared_ptr<const ShapedText> shaped(const QString& text, const TextStyle& style,
                                              std::optional<double> width, std::optional<double> maxHeight);
 
+    // The line height of the style's first family at the shaping size (see LineMetrics), by weight.
+    LineMetrics lineMetrics(const TextStyle& style);
+
 private:
     // Everything of a style that shaping depends on (not the colour), the width or -1, the height limit.
     using ShapeKey =
@@ -46,6 +49,7 @@ private:
     QByteArray families_;
     const FcCharSet* coverage_ = nullptr;
     std::map<ShapeKey, std::shared_ptr<const ShapedText>> shapedTexts_;
+    std::map<int, LineMetrics> lineMetrics_;
 };
 
 } // namespace covenly::layout

@@ -26,10 +26,17 @@ void appendUtf8(QByteArray& out, char32_t c) {
     }
 }
 
+// Controls other than the tab and the line breaks (form feed, vertical tab, bell, the C1 range) print
+// as a space, as in a word processor, rather than as the shaper's box with the code in hex.
+bool isSpaceControl(char32_t c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
 bool isPrintable(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == 0 || QChar::isSurrogate(u) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+        if (u == 0 || isSpaceControl(u) || QChar::isSurrogate(u) || (u >= 0xFDD0 && u <= 0xFDEF) ||
+            u >= 0xFFFE)
             return false;
     }
     return true;
@@ -56,6 +63,8 @@ QByteArray printableUtf8(const QString& text) {
         }
         if (c == 0 || isNoncharacter(c))
             c = kReplacement;
+        else if (isSpaceControl(c))
+            c = ' ';
         appendUtf8(out, c);
     }
     return out;

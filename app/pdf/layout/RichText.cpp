@@ -1,6 +1,7 @@
 #include "pdf/layout/RichText.h"
 
 #include "pdf/layout/LayoutContext.h"
+#include "pdf/layout/MarkFonts.h"
 
 #include <pango/pangocairo.h>
 
@@ -88,11 +89,12 @@ Size RichText::layout(LayoutContext& ctx, double maxWidth) {
     }
     if (style_.letterSpacing)
         pango_attr_list_insert(attrs, newLetterSpacing(*style_.letterSpacing, shaped->scale));
+    keepMarksWithTheirLetters(ctx, attrs, utf8.constData(), int(utf8.size()), style_.weight);
     pango_layout_set_attributes(pango, attrs);
     pango_attr_list_unref(attrs);
     pango_layout_set_alignment(pango, PANGO_ALIGN_LEFT);
     pango_layout_set_text(pango, utf8.constData(), int(utf8.size()));
-    addShapedLayout(*shaped, pango);
+    addShapedLayout(*shaped, pango, ctx.lineMetrics(style_));
 
     shaped_ = std::move(shaped);
     begin_ = 0;

@@ -1,6 +1,7 @@
 #include "pdf/layout/ShapedText.h"
 
 #include "pdf/layout/LayoutContext.h"
+#include "pdf/layout/MarkFonts.h"
 
 #include <pango/pangocairo.h>
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 
 namespace covenly::layout {
 
@@ -38,6 +40,7 @@ PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, double scale,
         if (*style.letterSpacing > 0)
             pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0"));
     }
+    keepMarksWithTheirLetters(ctx, attrs, text, length, style.weight);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
@@ -60,22 +63,62 @@ struct WindowLine {
     PangoDirection direction;
 };
 
-std::vector<WindowLine> windowLines(PangoLayout* layout, double scale) {
+// The lines of the layout, one line pitch of the style's own font apart: a line with a taller fallback
+// font (Arabic, Devanagari, CJK) keeps the pitch of the others, as the style asks.
+std::vector<WindowLine> windowLines(PangoLayout* layout, double scale, LineMetrics metrics) {
     auto points = [scale](int pangoUnits) { return double(pangoUnits) / PANGO_SCALE * scale; };
+    const int pitch = metrics.height + pango_layout_get_spacing(layout);
     std::vector<WindowLine> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int top = 0;
     do {
         PangoRectangle rect;
         pango_layout_iter_get_line_extents(iter, nullptr, &rect);
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        lines.push_back({{line, points(rect.x), points(rect.y), points(rect.y + rect.height),
-                          points(pango_layout_iter_get_baseline(iter))},
+        lines.push_back({{line, points(rect.x), points(top), points(top + metrics.height),
+                          points(top + metrics.baseline)},
                          points(rect.x + rect.width),
                          line->start_index,
                          PangoDirection(line->resolved_dir)});
+        top += pitch;
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return lines;
+}
+
+// The shaper gives every character its own cluster where it can, a mark apart from its letter. The PDF
+// maps each cluster to its text, and a reader puts a lone mark's text where its glyph stands, which
+// breaks Thai and Devanagari words apart ("ผูร้ บ"). Glyphs of one grapheme (a letter with its marks, a
+// conjunct) are made one cluster, painted with the whole grapheme's text.
+void clusterByGrapheme(PangoLayout* layout) {
+    const char* text = pango_layout_get_text(layout);
+    const int bytes = int(std::strlen(text));
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+    // graphemeStart[b]: the start of the grapheme that byte b lies in.
+    std::vector<int> graphemeStart(size_t(bytes) + 1, 0);
+    int start = 0;
+    int character = 0;
+    for (const char* p = text; p < text + bytes; p = g_utf8_next_char(p), ++character) {
+        const int at = int(p - text);
+        if (character < attrCount && attrs[character].is_cursor_position)
+            start = at;
+        const int next = int(g_utf8_next_char(p) - text);
+        for (int b = at; b < next && b <= bytes; ++b)
+            graphemeStart[size_t(b)] = start;
+    }
+    graphemeStart[size_t(bytes)] = bytes;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+        for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            const int offset = run->item->offset;
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const int cluster = offset + run->glyphs->log_clusters[i];
+                if (cluster >= 0 && cluster < bytes)
+                    run->glyphs->log_clusters[i] = std::max(graphemeStart[size_t(cluster)], offset) - offset;
+            }
+        }
+    }
 }
 
 bool startsParagraph(const QByteArray& utf8, qsizetype at) {
@@ -135,6 +178,7 @@ void shapeInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle&
     PangoDirection continuedDirection = PANGO_DIRECTION_LTR;
     PangoDirection previousDirection = PANGO_DIRECTION_LTR;
     qsizetype longestLine = 0;
+    const LineMetrics metrics = ctx.lineMetrics(style);
     for (;;) {
         for (qsizetype window = std::max(kFirstWindowBytes, kLinesPerWindow * longestLine);; window *= 2) {
             qsizetype end = std::min(n, start + window);
@@ -163,11 +207,12 @@ void shapeInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextStyle&
             PangoLayout* layout =
                 markBytes ? newLayout(ctx, style, out.scale, width, marked.constData(), int(marked.size()))
                           : newLayout(ctx, style, out.scale, width, text, length);
-            const std::vector<WindowLine> lines = windowLines(layout, out.scale);
+            const std::vector<WindowLine> lines = windowLines(layout, out.scale, metrics);
             if (!last && lines.size() < 2) {
                 g_object_unref(layout);
                 continue;
             }
+            clusterByGrapheme(layout);
             out.layouts.push_back(layout);
             const size_t kept = last ? lines.size() : lines.size() - 1;
             for (size_t i = 0; i < kept; ++i) {
@@ -211,7 +256,7 @@ double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextSt
             ++end;
         PangoLayout* layout =
             newLayout(ctx, style, scale, std::nullopt, utf8.constData() + start, int(end - start));
-        const std::vector<WindowLine> lines = windowLines(layout, scale);
+        const std::vector<WindowLine> lines = windowLines(layout, scale, ctx.lineMetrics(style));
         for (size_t i = 0; i < lines.size(); ++i) {
             const double width = lines[i].right - lines[i].line.x;
             paragraph = i == 0 && !startsParagraph(utf8, start) ? paragraph + width : width;
@@ -254,12 +299,13 @@ PangoAttribute* newLetterSpacing(double letterSpacing, double scale) {
     return pango_attr_letter_spacing_new(int(std::lround(letterSpacing / scale * PANGO_SCALE)));
 }
 
-void addShapedLayout(ShapedText& out, PangoLayout* layout) {
+void addShapedLayout(ShapedText& out, PangoLayout* layout, LineMetrics metrics) {
+    clusterByGrapheme(layout);
     out.layouts.push_back(layout);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     out.extentWidth = double(logical.x + logical.width) / PANGO_SCALE * out.scale;
-    for (const WindowLine& line : windowLines(layout, out.scale))
+    for (const WindowLine& line : windowLines(layout, out.scale, metrics))
         out.lines.push_back(line.line);
 }
 
@@ -311,7 +357,8 @@ std::shared_ptr<const ShapedText> shapeText(LayoutContext& ctx, const QByteArray
         shaped->extentWidth = measureInWindows(ctx, utf8, style, shaped->scale);
         return shaped;
     }
-    addShapedLayout(*shaped, newLayout(ctx, style, shaped->scale, width, utf8.constData(), int(utf8.size())));
+    addShapedLayout(*shaped, newLayout(ctx, style, shaped->scale, width, utf8.constData(), int(utf8.size())),
+                    ctx.lineMetrics(style));
     dropLinesBeyond(*shaped, maxHeight);
     return shaped;
 }

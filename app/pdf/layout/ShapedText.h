@@ -70,6 +70,13 @@ template <typename MakePart> Split divideLines(size_t begin, size_t cut, size_t 
     return result;
 }
 
+// The height of a line of a style's own font and the distance from its top to its baseline, at
+// kShapingSize in the shaper's units: every line of a text of the style is that high.
+struct LineMetrics {
+    int height = 0;
+    int baseline = 0;
+};
+
 // The scale of a text of the style: its size, rounded to the shaper's unit, over kShapingSize.
 double shapingScale(const TextStyle& style);
 
@@ -82,9 +89,9 @@ PangoLayout* newShapingLayout(LayoutContext& ctx, const TextStyle& style, double
 // The letter spacing of the style at the shaping size.
 PangoAttribute* newLetterSpacing(double letterSpacing, double scale);
 
-// Takes the layout, with its text set, into `out` (which owns it from then on): its lines and its
-// extent, scaled.
-void addShapedLayout(ShapedText& out, PangoLayout* layout);
+// Takes the layout, with its text set, into `out` (which owns it from then on): its lines, each
+// `metrics` high, and its extent, scaled.
+void addShapedLayout(ShapedText& out, PangoLayout* layout, LineMetrics metrics);
 
 // Shapes UTF-8 text (see printableUtf8) in the style, wrapped at `width` when one is given: at word
 // boundaries, inside a word only when it is wider than the line. With `maxHeight`, the lines below it
