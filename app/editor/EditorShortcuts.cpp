@@ -1,6 +1,7 @@
 #include "editor/EditorShortcuts.h"
 
 #include "text/UiText.h"
+#include "widgets/Snackbar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,7 @@ QList<ShortcutRow> editorShortcutRows() {
         {editorkeys::quit(), uiText(u"Quit (the draft is saved first)"_s)},
         {editorkeys::help(), uiText(u"Show this help"_s)},
         {editorkeys::closePage(), uiText(u"Close the preview or comparison page"_s)},
+        {Snackbar::reachKey(), uiText(u"Go to the buttons of the message at the bottom"_s)},
     };
 }
 

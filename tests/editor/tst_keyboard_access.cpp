@@ -614,7 +614,7 @@ void TstKeyboardAccess::helpWindowShowsVersionDataFolderAndLicences() {
         keys << label->text();
     }
     QCOMPARE(keys, (QStringList{u"Ctrl+S"_s, u"Ctrl+N"_s, u"Ctrl+O"_s, u"Ctrl+E"_s, u"Ctrl+Shift+E"_s,
-                                u"Ctrl+Q"_s, u"F1"_s, u"Esc"_s}));
+                                u"Ctrl+Q"_s, u"F1"_s, u"Esc"_s, u"F6"_s}));
     const QString licences = help->licenceTexts()->toPlainText();
     QVERIFY(licences.contains(u"SIL OPEN FONT LICENSE"_s, Qt::CaseInsensitive));
     QVERIFY(licences.contains(u"Apache License"_s));
