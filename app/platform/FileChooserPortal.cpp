@@ -85,14 +85,14 @@ private Q_SLOTS:
             answer({true, chosen.toLocalFile()});
             return;
         }
-        case 1: // the user cancelled
-            answer({true, std::nullopt});
-            return;
         default:
-            // The portal could not carry the request out: its dialog failed to show or went away
-            // without the user's word. The user still gets a dialog.
-            qCWarning(lcDesktop) << "the desktop's file dialog ended the request with" << code;
-            answer({false, std::nullopt});
+            // 1 is a cancel; 2, "ended otherwise", is also what the desktop's dialog answers when the
+            // user closes it with Escape or its window's close button. Either way the user has seen a
+            // dialog and chosen nothing: a second dialog would ask again what they just declined.
+            if (code != 1) {
+                qCInfo(lcDesktop) << "the desktop's file dialog ended the request with" << code;
+            }
+            answer({true, std::nullopt});
             return;
         }
     }

@@ -253,18 +253,23 @@ private Q_SLOTS:
         QCOMPARE(picked.result()->readAll().result(), QByteArray("png bytes"));
     }
 
-    // A cancel in the portal's dialog is the user's answer: no second dialog, nothing written. So is a place
-    // that is no file here, which fails the save instead.
+    // A cancel in the portal's dialog is the user's answer: no second dialog, nothing written. So is a
+    // request ended otherwise (the desktop's dialog closed with Escape answers so), and a place that is no
+    // file here, which fails the save instead.
     void portalAnswersWithoutAFile() {
         TestPortal& portal = startPortal();
-        const auto cancelled = exportAgreement("x");
-        QTRY_COMPARE(portal.requests.size(), 1);
-        portal.respond(1);
-        QVERIFY(testing::settle(cancelled));
-        QCOMPARE(cancelled.result(), std::nullopt);
+        for (const uint code : {1U, 2U}) {
+            const auto cancelled = exportAgreement("x");
+            QTRY_COMPARE(portal.requests.size(), int(code));
+            portal.respond(code);
+            QVERIFY(testing::settle(cancelled));
+            QCOMPARE(cancelled.result(), std::nullopt);
+            QCoreApplication::processEvents();
+            QCOMPARE(shownFileDialog(), nullptr);
+        }
 
         const auto remote = exportAgreement("x");
-        QTRY_COMPARE(portal.requests.size(), 2);
+        QTRY_COMPARE(portal.requests.size(), 3);
         portal.respond(0, {{u"uris"_s, QStringList{u"sftp://files.example/CTR-0001.pdf"_s}}});
         QVERIFY(testing::settle(remote));
         QVERIFY(failure(remote).contains(u"sftp://files.example/CTR-0001.pdf"_s));
@@ -277,7 +282,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("portal");
         QTest::newRow("none on the bus") << u"none"_s;
         QTest::newRow("error reply") << u"error"_s;
-        QTest::newRow("request ended otherwise") << u"ended"_s;
         QTest::newRow("no reply in time") << u"silent"_s;
     }
     void toolkitDialogWithoutAPortal() {
@@ -293,9 +297,7 @@ private Q_SLOTS:
         if (test) {
             QTRY_COMPARE(test->requests.size(), 1);
         }
-        if (portal == u"ended"_s) {
-            test->respond(2);
-        } else if (portal == u"silent"_s) {
+        if (portal == u"silent"_s) {
             clock.advance(PortalFileDialogs::kReplyDeadline - 1ms);
             QCoreApplication::processEvents();
             QCOMPARE(shownFileDialog(), nullptr);
