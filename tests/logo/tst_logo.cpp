@@ -15,6 +15,7 @@
 #include "widgets/OutlinedTextField.h"
 #include "widgets/Snackbar.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -80,6 +81,26 @@ bool sameArgb(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
+QByteArray logoFixture(const char* name) {
+    QFile file(QStringLiteral(COVENLY_FIXTURES "/logo/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Within what a JPEG's rounding and the renderers' blending leave of a flat colour.
+bool closeTo(QColor a, QColor b) {
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
+}
+
+int pixelsCloseTo(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += closeTo(image.pixelColor(x, y), colour) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 class TestLogo : public QObject {
@@ -115,6 +136,8 @@ private Q_SLOTS:
     void unusableFilesRefused_data();
     void unusableFilesRefused();
     void damageFoundWhateverTheLoggingRules();
+    void cmykJpegStoredInItsColours_data();
+    void cmykJpegStoredInItsColours();
 
     void stateOperationStoresOrRefuses_data();
     void stateOperationStoresOrRefuses();
@@ -130,6 +153,8 @@ private Q_SLOTS:
     void storedLogoPrintsInAgreementHeader();
     void storedLogoOverPixelLimitLeftOut_data();
     void storedLogoOverPixelLimitLeftOut();
+    void storedCmykJpegPrintsInItsColours_data() { cmykJpegStoredInItsColours_data(); }
+    void storedCmykJpegPrintsInItsColours();
 
 private:
     LogoControl* showControl(FileDialogs& dialogs) {
@@ -405,6 +430,33 @@ void TestLogo::damageFoundWhateverTheLoggingRules() {
     QCOMPARE(result.message, u"Use a PNG, JPG or WebP logo."_s);
 }
 
+// Yellow on blue, 160 x 100 pixels, the mark a centred quarter (tests/fixtures/logo/README.md says how the
+// files were made). Adobe's CMYK and YCCK files store their inks inverted; taken as they stand, they show
+// near-black on dark brown. The colours are the inks' plain conversion: each channel times the black's
+// complement.
+void TestLogo::cmykJpegStoredInItsColours_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QColor>("field");
+    QTest::addColumn<QColor>("mark");
+    QTest::newRow("CMYK") << logoFixture("cmyk-yellow-on-blue.jpg") << QColor(34, 69, 230)
+                          << QColor(250, 220, 13);
+    QTest::newRow("YCCK") << logoFixture("ycck-yellow-on-blue.jpg") << QColor(31, 63, 191)
+                          << QColor(245, 211, 15);
+}
+
+void TestLogo::cmykJpegStoredInItsColours() {
+    QFETCH(QByteArray, file);
+    QFETCH(QColor, field);
+    QFETCH(QColor, mark);
+    const LogoResult result = prepared(file);
+    QVERIFY2(result.accepted(), qPrintable(result.message));
+    const auto stored = decodeStored(*result.base64);
+    QVERIFY(stored);
+    QCOMPARE(stored->image.size(), QSize(160, 100));
+    QVERIFY(closeTo(stored->image.pixelColor(10, 10), field));
+    QVERIFY(closeTo(stored->image.pixelColor(80, 50), mark));
+}
+
 void TestLogo::pickStoresReplacesAndRemoves() {
     FakeFileDialogs dialogs;
     dialogs.chosenPath = writeFile(u"badge.webp"_s, encodeImage(transparentBadge(120, 60), "webp", 100));
@@ -663,6 +715,37 @@ void TestLogo::storedLogoOverPixelLimitLeftOut() {
     QVERIFY(settle(pdf));
     QCOMPARE(pdfImages(pdf.result()).size(), images);
     QVERIFY(pdfText(pdf.result(), 1).contains(state->contract().partyAName));
+}
+
+// A logo kept as its file's own bytes, as a record saved by an earlier version or written by hand may
+// hold: the document embeds an RGB image of it, so the preview's renderer and poppler alike show its
+// colours.
+void TestLogo::storedCmykJpegPrintsInItsColours() {
+    QFETCH(QByteArray, file);
+    QFETCH(QColor, field);
+    QFETCH(QColor, mark);
+    StateAccess::contract(*state) = sampleContract();
+    StateAccess::contract(*state).logo = QString::fromLatin1(file.toBase64());
+    QFuture<QByteArray> built = state->buildDraftPdf();
+    QVERIFY(settle(built));
+    const QByteArray pdf = built.result();
+
+    const QStringList images = pdfImages(pdf);
+    QCOMPARE(images.size(), 1);
+    const QStringList columns = images.front().split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(columns.value(5), u"rgb"_s);
+    QCOMPARE(columns.value(8), u"jpeg"_s);
+
+    // The logo prints at 80 x 50 points: at 100 dpi some 5,700 field and 1,900 mark pixels, a few of
+    // them blended at the edges.
+    const QImage pages[] = {renderPage(pdf, 0, 100.0 / 72), renderPageWithPoppler(pdf, 0, 100)};
+    for (const QImage& page : pages) {
+        QVERIFY(!page.isNull());
+        const int fieldPixels = pixelsCloseTo(page, field);
+        const int markPixels = pixelsCloseTo(page, mark);
+        QVERIFY2(fieldPixels > 5000 && markPixels > 1500,
+                 qPrintable(u"%1 field and %2 mark pixels"_s.arg(fieldPixels).arg(markPixels)));
+    }
 }
 
 QTEST_MAIN(TestLogo)

@@ -25,7 +25,7 @@ namespace {
 struct ToolRun {
     bool finished = false;
     int exitCode = -1;
-    QString out;
+    QByteArray out;
     QString err;
 };
 
@@ -43,7 +43,7 @@ ToolRun runToolOn(const QString& tool, QStringList args, const QByteArray& pdf, 
     ToolRun run;
     run.finished = process.waitForFinished(30000);
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.out = process.readAllStandardOutput();
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -60,7 +60,7 @@ QString runTool(const QString& tool, const QStringList& args, const QByteArray& 
     const ToolRun run = runToolOn(tool, args, pdf, toStandardOutput);
     if (!run.finished || run.exitCode != 0)
         qWarning() << tool << "failed:" << run.err;
-    return run.out;
+    return QString::fromUtf8(run.out);
 }
 
 } // namespace
@@ -210,6 +210,18 @@ QImage renderPage(const QByteArray& pdf, int page, double scale) {
     QPainter painter(&out);
     painter.drawImage(0, 0, rendered);
     return out;
+}
+
+QImage renderPageWithPoppler(const QByteArray& pdf, int page, int dpi) {
+    const QString number = QString::number(page + 1);
+    // Without an output name, pdftoppm writes the one page's PNG to its standard output.
+    const ToolRun run = runToolOn(
+        u"pdftoppm"_s,
+        {u"-png"_s, u"-singlefile"_s, u"-r"_s, QString::number(dpi), u"-f"_s, number, u"-l"_s, number}, pdf,
+        false);
+    if (!run.finished || run.exitCode != 0)
+        qWarning() << "pdftoppm failed:" << run.err;
+    return QImage::fromData(run.out, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
 const PdfFontSet& testPdfFonts() {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading a built PDF back the way a user's tools see it: text through pdftotext, document information
-// through qpdf, pixels through the PDFium-based renderer.
+// through qpdf, pixels through the PDFium-based renderer and through poppler.
 
 #include "pdf/PdfFontSet.h"
 
@@ -43,6 +43,8 @@ QByteArray withObjectStreams(const QByteArray& pdf);
 QString pdfCheckFindings(const QByteArray& pdf);
 // Page (from 0) rendered at `scale` pixels per point on white.
 QImage renderPage(const QByteArray& pdf, int page, double scale);
+// The same page rendered by poppler (pdftoppm) at `dpi` dots per inch.
+QImage renderPageWithPoppler(const QByteArray& pdf, int page, int dpi);
 
 // The real PDF fonts, read once per test run.
 const PdfFontSet& testPdfFonts();

@@ -268,6 +268,13 @@ private Q_SLOTS:
         QVERIFY(pdfText(pdf).contains(u"Northstar"_s));
     }
 
+    void rgbJpegLogoIsEmbeddedUntouched() {
+        const QByteArray jpeg = jpegBytes(40, 40);
+        ContractRecord r;
+        r.logo = QString::fromLatin1(jpeg.toBase64());
+        QVERIFY(renderContractPdf(r, testPdfFonts()).contains(jpeg));
+    }
+
     void nonLatinTextPrintsAndExtracts_data() {
         QTest::addColumn<QString>("body");
         QTest::newRow("russian") << u"Стороны договорились о сроках"_s;

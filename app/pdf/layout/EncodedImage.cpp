@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -88,20 +89,20 @@ struct JpegDecode {
     std::vector<JSAMPLE> row;
 };
 
-bool runDecode(JpegDecode& d, const QByteArray& bytes, unsigned char* rows, int width, int height,
-               int stride) {
+std::optional<JpegColours> runDecode(JpegDecode& d, const QByteArray& bytes, unsigned char* rows, int width,
+                                     int height, int stride) {
     if (setjmp(d.error.jump))
-        return false;
+        return std::nullopt;
     jpeg_create_decompress(&d.info);
     jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
-        return false;
+        return std::nullopt;
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&d.info);
     if (int(d.info.output_width) != width || int(d.info.output_height) != height)
-        return false;
+        return std::nullopt;
     const int channels = d.info.output_components;
     d.row.resize(size_t(width) * size_t(channels));
     // Adobe's CMYK JPEGs store the inks inverted.
@@ -110,7 +111,7 @@ bool runDecode(JpegDecode& d, const QByteArray& bytes, unsigned char* rows, int 
         JSAMPROW samples = d.row.data();
         const int y = int(d.info.output_scanline);
         if (jpeg_read_scanlines(&d.info, &samples, 1) != 1)
-            return false;
+            return std::nullopt;
         auto* out = reinterpret_cast<quint32*>(rows + size_t(y) * size_t(stride));
         for (int x = 0; x < width; ++x) {
             const JSAMPLE* s = samples + size_t(x) * size_t(channels);
@@ -130,7 +131,52 @@ bool runDecode(JpegDecode& d, const QByteArray& bytes, unsigned char* rows, int 
         }
     }
     jpeg_finish_decompress(&d.info);
+    return cmyk ? JpegColours::Inks : JpegColours::Rgb;
+}
+
+struct JpegEncode {
+    jpeg_compress_struct info{};
+    JpegError error{};
+    std::vector<JSAMPLE> row;
+    unsigned char* out = nullptr; // grown by libjpeg, freed by the caller
+    unsigned long outSize = 0;
+};
+
+bool runEncode(JpegEncode& e, const unsigned char* rows, int width, int height, int stride, int quality) {
+    if (setjmp(e.error.jump))
+        return false;
+    jpeg_create_compress(&e.info);
+    jpeg_mem_dest(&e.info, &e.out, &e.outSize);
+    e.info.image_width = JDIMENSION(width);
+    e.info.image_height = JDIMENSION(height);
+    e.info.input_components = 3;
+    e.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&e.info);
+    jpeg_set_quality(&e.info, quality, TRUE);
+    // A logo's edges are sharp and its colours flat; halving the colour resolution would blur them.
+    e.info.comp_info[0].h_samp_factor = 1;
+    e.info.comp_info[0].v_samp_factor = 1;
+    jpeg_start_compress(&e.info, TRUE);
+    e.row.resize(size_t(width) * 3);
+    while (e.info.next_scanline < e.info.image_height) {
+        const auto* in =
+            reinterpret_cast<const quint32*>(rows + size_t(e.info.next_scanline) * size_t(stride));
+        for (int x = 0; x < width; ++x) {
+            e.row[size_t(x) * 3] = JSAMPLE(in[x] >> 16);
+            e.row[size_t(x) * 3 + 1] = JSAMPLE(in[x] >> 8);
+            e.row[size_t(x) * 3 + 2] = JSAMPLE(in[x]);
+        }
+        JSAMPROW samples = e.row.data();
+        jpeg_write_scanlines(&e.info, &samples, 1);
+    }
+    jpeg_finish_compress(&e.info);
     return true;
+}
+
+void useQuietErrors(JpegError& error, jpeg_error_mgr*& manager) {
+    manager = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpOut;
+    error.manager.emit_message = ignoreMessage;
 }
 
 } // namespace
@@ -147,14 +193,24 @@ std::optional<PixelSize> declaredPixelSize(const QByteArray& bytes, ImageFormat 
     return format == ImageFormat::Png ? pngSize(bytes) : jpegSize(bytes);
 }
 
-bool decodeJpeg(const QByteArray& bytes, unsigned char* rows, int width, int height, int stride) {
+std::optional<JpegColours> decodeJpeg(const QByteArray& bytes, unsigned char* rows, int width, int height,
+                                      int stride) {
     JpegDecode d;
-    d.info.err = jpeg_std_error(&d.error.manager);
-    d.error.manager.error_exit = jumpOut;
-    d.error.manager.emit_message = ignoreMessage;
-    const bool ok = runDecode(d, bytes, rows, width, height, stride);
+    useQuietErrors(d.error, d.info.err);
+    const std::optional<JpegColours> colours = runDecode(d, bytes, rows, width, height, stride);
     jpeg_destroy_decompress(&d.info);
-    return ok;
+    return colours;
+}
+
+QByteArray encodeRgbJpeg(const unsigned char* rows, int width, int height, int stride, int quality) {
+    JpegEncode e;
+    useQuietErrors(e.error, e.info.err);
+    QByteArray encoded;
+    if (runEncode(e, rows, width, height, stride, quality))
+        encoded = QByteArray(reinterpret_cast<const char*>(e.out), qsizetype(e.outSize));
+    jpeg_destroy_compress(&e.info);
+    std::free(e.out);
+    return encoded;
 }
 
 } // namespace covenly::layout

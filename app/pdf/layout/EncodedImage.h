@@ -21,8 +21,20 @@ struct PixelSize {
 // none when the header is missing, cut short or declares an empty image.
 std::optional<PixelSize> declaredPixelSize(const QByteArray& bytes, ImageFormat format);
 
-// The pixels of a JPEG image as 32-bit xRGB rows (cairo's RGB24), `stride` bytes apart; false when the
-// data is not a readable JPEG. Grey, YCbCr, CMYK and YCCK images are all turned into RGB.
-bool decodeJpeg(const QByteArray& bytes, unsigned char* rows, int width, int height, int stride);
+// The colours a JPEG file holds, as a PDF's DCT filter would show them.
+enum class JpegColours {
+    Rgb,  // grey, YCbCr or RGB: the page shows the file's own colours
+    Inks, // CMYK or YCCK: the page would show the stored inks, which Adobe's files keep inverted
+};
+
+// Decodes the pixels of a JPEG image into 32-bit xRGB rows (cairo's RGB24), `stride` bytes apart, and
+// tells what colours the file holds; none when the data is not a readable JPEG. Grey, YCbCr, CMYK and
+// YCCK images are all turned into RGB, the inverted inks of Adobe's CMYK files included.
+std::optional<JpegColours> decodeJpeg(const QByteArray& bytes, unsigned char* rows, int width, int height,
+                                      int stride);
+
+// The xRGB rows as a baseline RGB JPEG of `quality` (1 to 100) with colour at full resolution; empty
+// when encoding fails.
+QByteArray encodeRgbJpeg(const unsigned char* rows, int width, int height, int stride, int quality);
 
 } // namespace covenly::layout

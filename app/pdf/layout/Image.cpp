@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace covenly::layout {
 
@@ -36,7 +37,21 @@ cairo_surface_t* pngSurface(const QByteArray& bytes) {
     return surface;
 }
 
-// The decoded pixels stand in for the JPEG only where the data cannot be passed through.
+// The quality of the RGB JPEG that stands in for a CMYK one: high, as the file was compressed once already.
+constexpr int kRgbJpegQuality = 92;
+
+void attachJpeg(cairo_surface_t* surface, QByteArray jpeg) {
+    auto* copy = new QByteArray(std::move(jpeg));
+    cairo_surface_set_mime_data(
+        surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->constData()),
+        static_cast<unsigned long>(copy->size()), [](void* data) { delete static_cast<QByteArray*>(data); },
+        copy);
+}
+
+// The decoded pixels stand in for the JPEG only where no JPEG can be embedded. An RGB or grey JPEG goes
+// into the PDF untouched. A CMYK or YCCK one would reach the page with its inks as stored, which Adobe's
+// files keep inverted, so it is embedded as an RGB JPEG of the decoded pixels: every viewer and printer
+// then shows the colours the decoder gave, and the document holds no CMYK image.
 cairo_surface_t* jpegSurface(const QByteArray& bytes, PixelSize size) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -44,17 +59,19 @@ cairo_surface_t* jpegSurface(const QByteArray& bytes, PixelSize size) {
         return nullptr;
     }
     cairo_surface_flush(surface);
-    if (!decodeJpeg(bytes, cairo_image_surface_get_data(surface), size.width, size.height,
-                    cairo_image_surface_get_stride(surface))) {
+    unsigned char* rows = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::optional<JpegColours> colours = decodeJpeg(bytes, rows, size.width, size.height, stride);
+    if (!colours) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     cairo_surface_mark_dirty(surface);
-    auto* copy = new QByteArray(bytes);
-    cairo_surface_set_mime_data(
-        surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->constData()),
-        static_cast<unsigned long>(copy->size()), [](void* data) { delete static_cast<QByteArray*>(data); },
-        copy);
+    QByteArray embedded = *colours == JpegColours::Rgb
+                              ? bytes
+                              : encodeRgbJpeg(rows, size.width, size.height, stride, kRgbJpegQuality);
+    if (!embedded.isEmpty())
+        attachJpeg(surface, std::move(embedded));
     return surface;
 }
 

@@ -9,7 +9,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace covenly::layout {
 
 // A raster image, one pixel per point, scaled down (never up) to fit a box and keeping its proportions.
-// PNG is embedded losslessly (alpha as a soft mask); JPEG bytes are embedded untouched.
+// PNG is embedded losslessly (alpha as a soft mask); RGB and grey JPEG bytes are embedded untouched, and
+// CMYK or YCCK JPEGs as RGB JPEGs of their decoded pixels.
 class Image : public Node {
 public:
     // Null when the bytes are neither a readable PNG nor a readable JPEG image, or when their header
