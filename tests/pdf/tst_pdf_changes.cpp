@@ -4,9 +4,6 @@
 #include "pdf/ChangesPdf.h"
 #include "pdf/PdfTheme.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTest>
 
 using namespace covenly;
@@ -15,36 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct WordBox {
-    QString word;
-    QRectF box; // points, from the page's top left
-};
-
-// The words of page 1 with their boxes, as pdftotext -bbox finds them.
-QList<WordBox> wordBoxes(const QByteArray& pdf) {
-    QTemporaryFile file;
-    if (!file.open())
-        qFatal("cannot create a temporary file");
-    file.write(pdf);
-    file.flush();
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file.fileName(), u"-"_s});
-    process.waitForFinished(30000);
-    static const QRegularExpression word(
-        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
-    QList<WordBox> out;
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return out;
-}
-
-QRectF boxOf(const QList<WordBox>& words, const QString& word) {
-    for (const WordBox& w : words) {
-        if (w.word == word)
+QRectF boxOf(const QList<PdfWord>& words, const QString& word) {
+    for (const PdfWord& w : words) {
+        if (w.text == word)
             return w.box;
     }
     return {};
@@ -132,7 +102,7 @@ private Q_SLOTS:
 
     void strikesDeletionsAndUnderlinesInsertions() {
         const QByteArray pdf = renderChangesPdf(changedPair(), testPdfFonts());
-        const QList<WordBox> words = wordBoxes(pdf);
+        const QList<PdfWord> words = pdfWords(pdf, 1);
         const QRectF deleted = boxOf(words, u"thirty"_s);
         const QRectF inserted = boxOf(words, u"fortyfive"_s);
         const QRectF kept = boxOf(words, u"Payment"_s);

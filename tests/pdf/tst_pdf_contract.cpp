@@ -168,6 +168,27 @@ private Q_SLOTS:
         QCOMPARE(all.count(u"records"_s), 12 * 16);
     }
 
+    // The label above the contract number takes a column as wide as the wider of the two: a short number
+    // never breaks the spaced-out label.
+    void agreementLabelStaysWhole_data() {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QString>("number");
+        for (const QString& templ : {u"classic"_s, u"modern"_s, u"minimal"_s})
+            for (const QString& number :
+                 {u"1"_s, u"7"_s, u"ABC"_s, u"00001"_s, u"CTR-40"_s, u"CTR-2026-0018"_s})
+                QTest::newRow(qPrintable(templ + u' ' + number)) << templ << number;
+    }
+    void agreementLabelStaysWhole() {
+        QFETCH(QString, templ);
+        QFETCH(QString, number);
+        ContractRecord r;
+        r.templateName = templ;
+        r.contractNumber = number;
+        const QStringList lines = pdfText(renderContractPdf(r, testPdfFonts()), 1).split(u'\n');
+        QVERIFY2(lines.contains(u"AGREEMENT"_s), qPrintable(lines.mid(0, 8).join(u'|')));
+        QVERIFY(lines.contains(number));
+    }
+
     void contentTallerThanAPageStillBuilds() {
         ContractRecord r = manySections(40, 4000);
         r.partyAName = QString(3000, u'W');                      // a header block taller than a page

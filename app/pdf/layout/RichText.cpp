@@ -92,7 +92,6 @@ Size RichText::layout(LayoutContext& ctx, double maxWidth) {
     keepMarksWithTheirLetters(ctx, attrs, utf8.constData(), int(utf8.size()), style_.weight);
     pango_layout_set_attributes(pango, attrs);
     pango_attr_list_unref(attrs);
-    pango_layout_set_alignment(pango, PANGO_ALIGN_LEFT);
     pango_layout_set_text(pango, utf8.constData(), int(utf8.size()));
     addShapedLayout(*shaped, pango, ctx.lineMetrics(style_));
 

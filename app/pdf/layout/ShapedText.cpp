@@ -25,8 +25,6 @@ constexpr qsizetype kWholeBytes = 2048;
 constexpr qsizetype kFirstWindowBytes = 256;
 constexpr qsizetype kLinesPerWindow = 4;
 
-PangoDirection ownDirection(const char* text, int length);
-
 PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, double scale, std::optional<double> width,
                        const char* text, int length) {
     PangoLayout* layout = newShapingLayout(ctx, style, scale, width);
@@ -44,10 +42,6 @@ PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, double scale,
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
-    // Every text of a document lines up at the left edge of its box, the documents' direction, whatever
-    // its script: the shaper turns "left" into "right" for a paragraph that starts right to left.
-    const bool rightToLeft = ownDirection(text, length) == PANGO_DIRECTION_RTL;
-    pango_layout_set_alignment(layout, rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
     if (width && style.singleLine) {
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         pango_layout_set_height(layout, -1);
@@ -286,11 +280,19 @@ PangoLayout* newShapingLayout(LayoutContext& ctx, const TextStyle& style, double
     pango_font_description_free(font);
 
     pango_layout_set_spacing(layout, int(std::lround(style.lineSpacing / scale * PANGO_SCALE)));
+    // Each paragraph lines up and wraps in its own direction, as a word processor's automatic direction
+    // does: with the direction found from the text, the shaper reads "left" as the paragraph's start
+    // edge, the right one for a paragraph that starts right to left.
+    pango_layout_set_auto_dir(layout, TRUE);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     if (width) {
         if (!style.singleLine)
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         // One unit more than asked, so that a width measured from this very text never wraps it.
-        pango_layout_set_width(layout, int(std::ceil(*width / scale * PANGO_SCALE)) + 1);
+        // The shaper fits a line with the letter spacing after its last letter, which the finished line
+        // does not have: a line measured without wrapping would otherwise not fit its own width.
+        const double fitted = *width + style.letterSpacing.value_or(0);
+        pango_layout_set_width(layout, int(std::ceil(fitted / scale * PANGO_SCALE)) + 1);
     }
     return layout;
 }

@@ -81,8 +81,8 @@ struct LineMetrics {
 double shapingScale(const TextStyle& style);
 
 // A layout to shape text of the style on: the family and the weight at kShapingSize, the style's line
-// spacing, and the wrapping width when one is given, all divided by `scale`. The caller adds the text,
-// the attributes and the alignment.
+// spacing, and the wrapping width when one is given, all divided by `scale`; each paragraph aligned at
+// the start edge of its own direction. The caller adds the text and the attributes.
 PangoLayout* newShapingLayout(LayoutContext& ctx, const TextStyle& style, double scale,
                               std::optional<double> width);
 

@@ -11,9 +11,10 @@
 namespace covenly::layout {
 
 // A paragraph of text, wrapped at word boundaries (inside a word only when a word is wider than the
-// line), left-aligned, never hyphenated. It divides between pages at a line break. With a height limit,
-// the lines below it are left out. Between pages a paragraph (up to a line break) of four lines or more
-// keeps at least two lines on either side.
+// line), each paragraph aligned at the start edge of its direction (the right one for a paragraph
+// that starts right to left), never hyphenated. It divides between pages at a line break. With a height
+// limit, the lines below it are left out. Between pages a paragraph (up to a line break) of four lines or
+// more keeps at least two lines on either side.
 class Text : public Node {
 public:
     // A part of the text that leads to `uri` when clicked, in characters of the text.
