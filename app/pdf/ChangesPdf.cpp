@@ -97,8 +97,15 @@ NodePtr headed(const Look& look, const QString& word, Color color, const MarkedT
     return layout::richText(std::move(runs), themeStyle(size, TextOptions().lineHeight(1.3)));
 }
 
-NodePtr groupTitle(const QString& title) {
-    return text(title, themeStyle(11.5, TextOptions().font(PdfFont::Bold)));
+// A heading goes to the next page with the first two lines of the text under it.
+constexpr layout::Keep kWithText{.withNext = 2};
+
+// A group's title, with the gap under it, goes to the page of the group's first entry.
+void addGroupTitle(std::vector<NodePtr>& b, const QString& title, double gap) {
+    const layout::Keep withFirstEntry{.withNext = 1};
+    b.push_back(
+        layout::keepWith(text(title, themeStyle(11.5, TextOptions().font(PdfFont::Bold))), withFirstEntry));
+    b.push_back(layout::keepWith(vgap(gap), withFirstEntry));
 }
 
 QString logoText(const QString& before, const QString& after) {
@@ -135,13 +142,15 @@ void addSection(std::vector<NodePtr>& b, const Look& look, const SectionChange& 
     MarkedText heading{{TextSpan::Kind::Same, number}};
     heading.append(s.heading.isEmpty() ? MarkedText{{TextSpan::Kind::Same, u"Untitled section"_s}}
                                        : s.heading);
-    b.push_back(headed(look, kindWord(s.kind), kindColor, heading, 9.5));
+    // The heading, and what stands between it and the text, go to the page of the text's first lines.
+    b.push_back(layout::keepWith(headed(look, kindWord(s.kind), kindColor, heading, 9.5), kWithText));
     if (s.moved)
-        b.push_back(
+        b.push_back(layout::keepWith(
             text(u"Moved from position "_s + position(s.beforeIndex) + u" to "_s + position(s.afterIndex),
-                 themeStyle(7.5, TextOptions().color(kMuted))));
+                 themeStyle(7.5, TextOptions().color(kMuted))),
+            kWithText));
     if (!s.body.isEmpty()) {
-        b.push_back(vgap(3));
+        b.push_back(layout::keepWith(vgap(3), kWithText));
         const bool whole = s.kind != SectionChange::Kind::Changed;
         b.push_back(look.marked(whole ? s.body : condensed(s.body), 7.8));
     }
@@ -154,11 +163,12 @@ void addFeedback(std::vector<NodePtr>& b, const Look& look, const FeedbackChange
                          : f.kind == FeedbackChange::Kind::Removed ? u"REMOVED"_s
                                                                    : u"CHANGED"_s;
     const Color color = f.kind == FeedbackChange::Kind::Removed ? kDanger : look.accent;
-    b.push_back(headed(look, word, color,
-                       {{TextSpan::Kind::Same,
-                         formatPdfDate(item.date) + u" \u00b7 "_s + orDefault(item.area, u"General"_s)}},
-                       8.5));
-    b.push_back(vgap(2));
+    b.push_back(layout::keepWith(headed(look, word, color,
+                                        {{TextSpan::Kind::Same, formatPdfDate(item.date) + u" \u00b7 "_s +
+                                                                    orDefault(item.area, u"General"_s)}},
+                                        8.5),
+                                 kWithText));
+    b.push_back(layout::keepWith(vgap(2), kWithText));
     const TextSpan::Kind whole = f.kind == FeedbackChange::Kind::Added     ? TextSpan::Kind::Added
                                  : f.kind == FeedbackChange::Kind::Removed ? TextSpan::Kind::Removed
                                                                            : TextSpan::Kind::Same;
@@ -214,21 +224,18 @@ QByteArray renderChangesPdf(const ChangesInput& input, const PdfFontSet& fonts) 
 
     if (!comparison.fields.isEmpty()) {
         b.push_back(vgap(18));
-        b.push_back(groupTitle(u"Fields"_s));
-        b.push_back(vgap(6));
+        addGroupTitle(b, u"Fields"_s, 6);
         b.push_back(fieldTable(look, comparison.fields));
     }
     if (!comparison.sections.isEmpty()) {
         b.push_back(vgap(18));
-        b.push_back(groupTitle(u"Sections"_s));
-        b.push_back(vgap(8));
+        addGroupTitle(b, u"Sections"_s, 8);
         for (const SectionChange& s : comparison.sections)
             addSection(b, look, s);
     }
     if (!comparison.feedback.isEmpty()) {
         b.push_back(vgap(18));
-        b.push_back(groupTitle(u"Feedback"_s));
-        b.push_back(vgap(8));
+        addGroupTitle(b, u"Feedback"_s, 8);
         for (const FeedbackChange& f : comparison.feedback)
             addFeedback(b, look, f);
     }

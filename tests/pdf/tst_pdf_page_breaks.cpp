@@ -4,15 +4,19 @@
 
 #include "PdfReadBack.h"
 
+#include "pdf/ChangesPdf.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfOutput.h"
 #include "pdf/ReviewLogPdf.h"
 #include "pdf/layout/Box.h"
 #include "pdf/layout/Flex.h"
+#include "pdf/layout/RichText.h"
 #include "pdf/layout/Text.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 
 using namespace covenly;
 using namespace covenly::test;
@@ -139,6 +143,74 @@ private Q_SLOTS:
                          qPrintable(u"room %1: %2 lines of a on a page"_s.arg(room).arg(lines)));
             }
         }
+    }
+
+    // A text of several paragraphs, printed plain or in runs, under fillers that move its page break
+    // through every line: no paragraph, first or later, leaves one line at the foot of a page or carries
+    // one over, and one of two or three lines stays whole.
+    void everyParagraphKeepsItsLinesTogether() {
+        const QList<std::pair<QString, int>> paragraphs{
+            {u"a"_s, 40}, {u"b"_s, 25}, {u"c"_s, 42}, {u"d"_s, 25}, {u"e"_s, 90}};
+        QStringList texts;
+        for (const auto& [tag, words] : paragraphs)
+            texts << taggedWords(tag, words);
+        const QString text = texts.join(u'\n');
+        const std::function<layout::NodePtr()> kinds[] = {
+            [&] { return layout::text(text, bodyStyle()); },
+            [&] {
+                return layout::richText({{text, {}}}, bodyStyle());
+            }};
+        for (const auto& make : kinds) {
+            for (int room = 1; room <= 60; ++room) {
+                const QList<QString> pages =
+                    pageTexts(layoutPdf({layout::vgap(kContentHeight - 120 - room * 4.25), make()}));
+                for (const auto& [tag, words] : paragraphs) {
+                    expectAllWords(pages, tag, words);
+                    int total = 0;
+                    for (const QString& page : pages)
+                        total += linesOf(page, tag).lines;
+                    for (const QString& page : pages) {
+                        const int lines = linesOf(page, tag).lines;
+                        QVERIFY2(lines == 0 || lines == total || (total >= 4 && lines >= 2),
+                                 qPrintable(u"room %1: %2 of %3 lines of %4 on a page"_s.arg(room)
+                                                .arg(lines)
+                                                .arg(total)
+                                                .arg(tag)));
+                    }
+                }
+            }
+        }
+    }
+
+    // A heading of the changes document goes to the page of its text's first lines, whatever the length
+    // of the sections before it.
+    void changesHeadingGoesWithItsText() {
+        bool headingMoved = false;
+        for (int words = 20; words <= 600; words += 13) {
+            ContractRecord before;
+            before.clauses.append({u"Opening"_s, taggedWords(u"o"_s, words)});
+            for (int i = 2; i <= 6; ++i)
+                before.clauses.append({u"Section "_s + QString::number(i),
+                                       taggedWords(u"s"_s + QString::number(i) + u'x', 60)});
+            ContractRecord after = before;
+            after.clauses.clear();
+            const QList<QString> pages =
+                pageTexts(renderChangesPdf({before, after, u"Version 1"_s, u"Version 2"_s}, testPdfFonts()));
+            for (int p = 0; p < pages.size(); ++p) {
+                for (int i = 2; i <= 6; ++i) {
+                    const QString heading = u"REMOVED %1. Section %1"_s.arg(i);
+                    if (!pages[p].contains(heading))
+                        continue;
+                    const QString tag = u"s"_s + QString::number(i) + u'x';
+                    QVERIFY2(
+                        linesOf(pages[p], tag).lines >= 2,
+                        qPrintable(u"%1 words: heading %2 alone on page %3"_s.arg(words).arg(i).arg(p + 1)));
+                    headingMoved = headingMoved || (p > 0 && linesOf(pages[p], u"o"_s).lines == 0 &&
+                                                    pages[p].indexOf(heading) < pages[p].indexOf(tag));
+                }
+            }
+        }
+        QVERIFY(headingMoved);
     }
 
     // The three rules on a contract: every length of the first section from a few lines to two pages

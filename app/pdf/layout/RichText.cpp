@@ -2,6 +2,7 @@
 
 #include "pdf/layout/LayoutContext.h"
 #include "pdf/layout/MarkFonts.h"
+#include "pdf/layout/ParagraphBreaks.h"
 
 #include <pango/pangocairo.h>
 
@@ -108,10 +109,7 @@ void RichText::paint(cairo_t* cr, double x, double y) const {
     shaped_->paintLines(cr, begin_, end_, x, y);
 }
 
-std::optional<Split> RichText::split(LayoutContext&, double height) {
-    if (!shaped_ || begin_ >= end_)
-        return std::nullopt;
-    const size_t cut = shaped_->fittingEnd(begin_, end_, height);
+Split RichText::divideAt(size_t cut) const {
     auto part = [this](size_t b, size_t e) {
         auto t = std::make_shared<RichText>(runs_, style_);
         t->shaped_ = shaped_;
@@ -121,6 +119,24 @@ std::optional<Split> RichText::split(LayoutContext&, double height) {
         return t;
     };
     return divideLines(begin_, cut, end_, part);
+}
+
+std::optional<Split> RichText::split(LayoutContext&, double height) {
+    if (!shaped_ || begin_ >= end_)
+        return std::nullopt;
+    return divideAt(pageCut(*shaped_, begin_, end_, height));
+}
+
+std::optional<Split> RichText::splitForced(LayoutContext&, double height) {
+    if (!shaped_ || begin_ >= end_)
+        return std::nullopt;
+    return divideAt(forcedPageCut(*shaped_, begin_, end_, height));
+}
+
+std::optional<Split> RichText::splitAtLine(LayoutContext&, int lines) {
+    if (!shaped_ || begin_ >= end_)
+        return std::nullopt;
+    return divideAt(cutAfterLines(*shaped_, begin_, end_, lines));
 }
 
 } // namespace covenly::layout

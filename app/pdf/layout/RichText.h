@@ -21,8 +21,8 @@ struct TextRun {
     TextDecoration decoration = TextDecoration::None;
 };
 
-// A paragraph of runs in one size and spacing, wrapped at word boundaries like Text and divided between
-// pages at a line break.
+// A paragraph of runs in one size and spacing, wrapped at word boundaries and divided between pages
+// like Text.
 class RichText : public Node {
 public:
     RichText(std::vector<TextRun> runs, TextStyle style);
@@ -34,11 +34,16 @@ public:
     Size layout(LayoutContext& ctx, double maxWidth) override;
     void paint(cairo_t* cr, double x, double y) const override;
     std::optional<Split> split(LayoutContext& ctx, double height) override;
+    std::optional<Split> splitForced(LayoutContext& ctx, double height) override;
+    int lineCount() const override { return int(end_ - begin_); }
+    std::optional<Split> splitAtLine(LayoutContext& ctx, int lines) override;
 
     // The runs' texts one after the other.
     QString plainText() const;
 
 private:
+    Split divideAt(size_t cut) const;
+
     std::vector<TextRun> runs_;
     TextStyle style_;
     std::shared_ptr<const ShapedText> shaped_;

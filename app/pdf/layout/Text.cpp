@@ -1,6 +1,7 @@
 #include "pdf/layout/Text.h"
 
 #include "pdf/layout/LayoutContext.h"
+#include "pdf/layout/ParagraphBreaks.h"
 
 #include <pango/pangocairo.h>
 
@@ -44,20 +45,6 @@ Size Text::rangeSize() const {
     return {std::min(shaped_->extentWidth, std::max(0.0, shaped_->width)), shaped_->height(begin_, end_)};
 }
 
-namespace {
-
-// Whether a line begins a paragraph: the first line, or one that follows a line break.
-bool beginsParagraph(const ShapedText& shaped, size_t line) {
-    if (line == 0)
-        return true;
-    const PangoLayoutLine* before = shaped.lines[line - 1].line;
-    const char* after = pango_layout_get_text(before->layout) + before->start_index + before->length;
-    return after[0] == '\n' || after[0] == '\r' ||
-           (uchar(after[0]) == 0xe2 && uchar(after[1]) == 0x80 && uchar(after[2]) == 0xa9);
-}
-
-} // namespace
-
 void Text::paint(cairo_t* cr, double x, double y) const {
     if (!shaped_ || begin_ >= end_)
         return;
@@ -92,20 +79,6 @@ void Text::paintLink(cairo_t* cr, double x, double y) const {
     cairo_tag_end(cr, CAIRO_TAG_LINK);
 }
 
-// A break before `line` leaves at least two lines of a paragraph of four or more on either side. Only
-// the two lines next to the break on each side are looked at, so dividing stays cheap in long texts.
-bool Text::breakAllowedBefore(size_t line) const {
-    if (line >= shaped_->lines.size() || beginsParagraph(*shaped_, line))
-        return true;
-    size_t before = 1;
-    while (before < 3 && !beginsParagraph(*shaped_, line - before))
-        ++before;
-    size_t after = 1;
-    while (after < 3 && line + after < shaped_->lines.size() && !beginsParagraph(*shaped_, line + after))
-        ++after;
-    return before + after < 4 || (before >= 2 && after >= 2);
-}
-
 Split Text::divideAt(size_t cut) const {
     auto part = [this](size_t b, size_t e) {
         auto t = std::make_shared<Text>(text_, style_, maxHeight_);
@@ -123,26 +96,19 @@ Split Text::divideAt(size_t cut) const {
 std::optional<Split> Text::split(LayoutContext&, double height) {
     if (!shaped_ || begin_ >= end_)
         return std::nullopt;
-    size_t cut = shaped_->fittingEnd(begin_, end_, height);
-    while (cut > begin_ && cut < end_ && !breakAllowedBefore(cut))
-        --cut;
-    return divideAt(cut);
+    return divideAt(pageCut(*shaped_, begin_, end_, height));
 }
 
-std::optional<Split> Text::splitForced(LayoutContext& ctx, double height) {
-    auto parts = split(ctx, height);
-    if (parts && !parts->first)
-        return divideAt(shaped_->fittingEnd(begin_, end_, height));
-    return parts;
+std::optional<Split> Text::splitForced(LayoutContext&, double height) {
+    if (!shaped_ || begin_ >= end_)
+        return std::nullopt;
+    return divideAt(forcedPageCut(*shaped_, begin_, end_, height));
 }
 
 std::optional<Split> Text::splitAtLine(LayoutContext&, int lines) {
     if (!shaped_ || begin_ >= end_)
         return std::nullopt;
-    size_t cut = std::min(end_, begin_ + size_t(std::max(0, lines)));
-    while (cut > begin_ && cut < end_ && !breakAllowedBefore(cut))
-        --cut;
-    return divideAt(cut);
+    return divideAt(cutAfterLines(*shaped_, begin_, end_, lines));
 }
 
 } // namespace covenly::layout

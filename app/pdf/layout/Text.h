@@ -12,9 +12,9 @@ namespace covenly::layout {
 
 // A paragraph of text, wrapped at word boundaries (inside a word only when a word is wider than the
 // line), each paragraph aligned at the start edge of its direction (the right one for a paragraph
-// that starts right to left), never hyphenated. It divides between pages at a line break. With a height
-// limit, the lines below it are left out. Between pages a paragraph (up to a line break) of four lines or
-// more keeps at least two lines on either side.
+// that starts right to left), never hyphenated. With a height limit, the lines below it are left out.
+// It divides between pages between two lines: of two paragraphs (up to a line break), or of one where at
+// least two of its lines stay on either side (ParagraphBreaks).
 class Text : public Node {
 public:
     // A part of the text that leads to `uri` when clicked, in characters of the text.
@@ -44,7 +44,6 @@ public:
 
 private:
     Size rangeSize() const;
-    bool breakAllowedBefore(size_t line) const;
     Split divideAt(size_t cut) const;
     void paintLink(cairo_t* cr, double x, double y) const;
 
