@@ -189,6 +189,69 @@ private Q_SLOTS:
         QVERIFY(lines.contains(number));
     }
 
+    // Long footer texts: the page part stays whole at the right edge on every page, and the business
+    // name keeps at least its first word, cut with an ellipsis rather than wrapped.
+    void footerKeepsThePagePartAndTheFirstWord_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("cut"); // the name shortened to its first word and an ellipsis
+        const QString longNumber = u"CTR-2026-000018-NORTHSTAR-ACME-WEBSITE-REDESIGN-PHASE-TWO"_s;
+        const QString longVersion =
+            u"Version 12, signed by both parties after the legal review of the draft"_s;
+        QTest::newRow("short texts") << u"Northstar Design Studio"_s << u"CTR-7"_s << u"Version 2"_s << false;
+        QTest::newRow("long number and version, one-word name")
+            << u"Northstar"_s << longNumber << longVersion << false;
+        QTest::newRow("all long") << u"Northstar Design Studio International"_s << longNumber << longVersion
+                                  << true;
+        QTest::newRow("one unbroken word") << u"Northstar"_s << QString(60, u'X') << longVersion << false;
+    }
+    void footerKeepsThePagePartAndTheFirstWord() {
+        QFETCH(QString, name);
+        QFETCH(QString, number);
+        QFETCH(QString, version);
+        QFETCH(bool, cut);
+        ContractRecord r = manySections(6, 1200);
+        r.partyAName = name;
+        r.contractNumber = number;
+        r.versionLabel = version;
+        const QByteArray pdf = renderContractPdf(r, testPdfFonts());
+        const int pages = pdfPageCount(pdf);
+        QVERIFY(pages >= 2);
+        constexpr double kFooterTop = 841.8898 - 56 - 40;
+        constexpr double kRightEdge = 595.2756 - 50;
+        for (int p = 1; p <= pages; ++p) {
+            QList<PdfWord> footer;
+            for (const PdfWord& w : pdfWords(pdf, p))
+                if (w.box.top() > kFooterTop)
+                    footer << w;
+            // "Page p of n", one line, ending at the right margin.
+            const QStringList expected{u"Page"_s, QString::number(p), u"of"_s, QString::number(pages)};
+            qsizetype at = -1;
+            for (qsizetype i = 0; i + 3 < footer.size() && at < 0; ++i)
+                if (footer[i].text == expected[0] && footer[i + 3].text == expected[3])
+                    at = i;
+            QVERIFY2(at >= 0, qPrintable(u"page %1"_s.arg(p)));
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(footer[at + i].text, expected[i]);
+                QVERIFY(qAbs(footer[at + i].box.top() - footer[at].box.top()) < 0.5);
+            }
+            QVERIFY(qAbs(footer[at + 3].box.right() - kRightEdge) < 1);
+            // The name: its first word printed at the left margin, the rest on the same line, printed or
+            // shown as an ellipsis (whose text is the words it stands for).
+            const auto first = std::find_if(footer.cbegin(), footer.cend(),
+                                            [](const PdfWord& w) { return w.text == u"Northstar"_s; });
+            QVERIFY(first != footer.cend());
+            QCOMPARE(first->box.left(), 50.0);
+            QVERIFY(first->box.width() > 25);
+            if (first + 1 != footer.cend() && name.contains(u' ')) {
+                const PdfWord& rest = *(first + 1);
+                QVERIFY(qAbs(rest.box.top() - first->box.top()) < 0.5);
+                QCOMPARE(rest.box.width() < 8, cut);
+            }
+        }
+    }
+
     void contentTallerThanAPageStillBuilds() {
         ContractRecord r = manySections(40, 4000);
         r.partyAName = QString(3000, u'W');                      // a header block taller than a page
