@@ -81,13 +81,16 @@ struct ContractLayout {
     NodePtr header() const {
         std::vector<NodePtr> identity{
             text(partyA(), themeStyle(15, TextOptions().font(PdfFont::Bold).letterSpacing(-0.4))), vgap(4)};
+        const layout::TextStyle addressStyle = themeStyle(7.8, TextOptions().color(kMuted).lineHeight(1.55));
         if (!isBlank(r.partyAAddress))
-            identity.push_back(text(trimmedText(r.partyAAddress),
-                                    themeStyle(7.8, TextOptions().color(kMuted).lineHeight(1.55))));
+            identity.push_back(text(trimmedText(r.partyAAddress), addressStyle));
         QStringList contact;
         for (const QString& part : {r.partyAEmail, r.partyARepresentative})
             if (!isBlank(part))
                 contact << trimmedText(part);
+        // The contact line follows the address at the address's own line pitch.
+        if (!contact.isEmpty() && !isBlank(r.partyAAddress))
+            identity.push_back(vgap(addressStyle.lineSpacing));
         if (!contact.isEmpty())
             identity.push_back(
                 withMailLink(plainText(contact.join(u"   "_s), themeStyle(7.8, TextOptions().color(kMuted))),

@@ -252,6 +252,23 @@ private Q_SLOTS:
         }
     }
 
+    // The letterhead's address lines and the contact line under them are evenly spaced.
+    void letterheadLinesKeepOnePitch() {
+        ContractRecord r;
+        r.partyAName = u"Northstar"_s;
+        r.partyAAddress = u"128 Market Street\nSan Francisco, CA 94105\nUnited States"_s;
+        r.partyAEmail = u"hello@northstar.example"_s;
+        QList<double> tops;
+        for (const PdfWord& w : pdfWords(renderContractPdf(r, testPdfFonts()), 1))
+            if (w.box.left() == 50 && tops.size() < 5)
+                tops << w.box.top();
+        QCOMPARE(tops.size(), 5); // the name, three address lines, the contact line
+        for (int i = 2; i < 5; ++i)
+            QVERIFY2(qAbs((tops[i] - tops[i - 1]) - (tops[2] - tops[1])) < 0.05,
+                     qPrintable(
+                         u"line %1: %2 after %3"_s.arg(i).arg(tops[i] - tops[i - 1]).arg(tops[2] - tops[1])));
+    }
+
     void contentTallerThanAPageStillBuilds() {
         ContractRecord r = manySections(40, 4000);
         r.partyAName = QString(3000, u'W');                      // a header block taller than a page
