@@ -7,6 +7,8 @@
 #include "pdf/ChangesPdf.h"
 #include "pdf/PdfError.h"
 
+#include <QFileInfo>
+
 namespace covenly::cli {
 
 using namespace Qt::StringLiterals;
@@ -91,6 +93,17 @@ QString fieldLine(const FieldChange& f) {
     return u"  "_s + name + u": "_s + shown(f.before) + u" \u2192 "_s + shown(f.after) + u'\n';
 }
 
+const QString kWorkingDraft = u"Working draft"_s;
+
+// What a contract read from `input` is called in the changes: its version label, or the file's name
+// without its folder when it has none but the working draft's.
+QString sideName(const ContractRecord& record, const QString& input) {
+    const QString label = record.versionLabel.trimmed();
+    if (!label.isEmpty() && label != kWorkingDraft)
+        return label;
+    return input == u"-"_s ? displayName(input) : QFileInfo(input).fileName();
+}
+
 // The saved version `versionLabel` of the record read from `input`.
 std::variant<Side, Failure> versionSide(const ContractRecord& record, const QString& input,
                                         const QString& versionLabel) {
@@ -153,7 +166,7 @@ int runDiff(const Invocation& inv) {
     if (const auto* failure = std::get_if<Failure>(&firstRead))
         return reportFailure(*failure);
     const ContractRecord& firstRecord = std::get<ContractRecord>(firstRead);
-    Side older{firstRecord, displayName(first)};
+    Side older{firstRecord, sideName(firstRecord, first)};
     if (!inv.versionLabel.isEmpty()) {
         std::variant<Side, Failure> version = versionSide(firstRecord, first, inv.versionLabel);
         if (const auto* failure = std::get_if<Failure>(&version))
@@ -164,13 +177,19 @@ int runDiff(const Invocation& inv) {
     if (inv.inputs.size() == 1) {
         // One input: its version is compared with its own working draft, from the same read (standard
         // input cannot be read twice).
-        newer = {firstRecord, firstRecord.versionLabel.trimmed().isEmpty() ? u"Working draft"_s
-                                                                           : firstRecord.versionLabel};
+        newer = {firstRecord,
+                 firstRecord.versionLabel.trimmed().isEmpty() ? kWorkingDraft : firstRecord.versionLabel};
     } else {
         std::variant<ContractRecord, Failure> secondRead = readContract(inv.inputs.back());
         if (const auto* failure = std::get_if<Failure>(&secondRead))
             return reportFailure(*failure);
-        newer = {std::get<ContractRecord>(std::move(secondRead)), displayName(inv.inputs.back())};
+        const ContractRecord& second = std::get<ContractRecord>(secondRead);
+        newer = {second, sideName(second, inv.inputs.back())};
+        // Two files of the same label are told apart by their names.
+        if (older.name == newer.name && inv.versionLabel.isEmpty()) {
+            older.name = sideName({}, first);
+            newer.name = sideName({}, inv.inputs.back());
+        }
     }
 
     const RecordComparison comparison = compareRecords(older.record, newer.record);

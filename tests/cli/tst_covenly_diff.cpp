@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,6 +148,48 @@ private Q_SLOTS:
         run = runTool({u"diff"_s, u"a.json"_s, u"b.json"_s, u"-o"_s, u"taken.pdf"_s}, {}, dir_.path());
         QCOMPARE(run.code, 4);
         QVERIFY(run.err.contains(u"cannot write taken.pdf"_s));
+    }
+
+    // The two sides go by their version labels, or by their file names without the folders.
+    void namesTheSidesByLabelOrFileName_data() {
+        QTest::addColumn<QString>("oldLabel");
+        QTest::addColumn<QString>("newLabel");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("labels") << u"Version 2"_s << u"Version 3"_s
+                                << u"Changes from Version 2 to Version 3"_s;
+        QTest::newRow("one label") << QString() << u"Version 3"_s << u"Changes from old.json to Version 3"_s;
+        QTest::newRow("no labels") << QString() << QString() << u"Changes from old.json to new.json"_s;
+        QTest::newRow("the working draft's")
+            << u"Working draft"_s << u"Version 3"_s << u"Changes from old.json to Version 3"_s;
+        QTest::newRow("the same label")
+            << u"Version 3"_s << u"Version 3"_s << u"Changes from old.json to new.json"_s;
+    }
+    void namesTheSidesByLabelOrFileName() {
+        QFETCH(QString, oldLabel);
+        QFETCH(QString, newLabel);
+        QFETCH(QString, title);
+        QJsonObject before = contract();
+        QJsonObject after = contract();
+        after[u"agreementTitle"_s] = u"Brand refresh, phase two"_s;
+        if (!oldLabel.isEmpty())
+            before[u"versionLabel"_s] = oldLabel;
+        if (!newLabel.isEmpty())
+            after[u"versionLabel"_s] = newLabel;
+        QDir(dir_.path()).mkpath(u"a/long/folder"_s);
+        const QString older = write(u"a/long/folder/old.json"_s, json(before));
+        const QString newer = write(u"a/new.json"_s, json(after));
+        ToolRun run = runTool({u"diff"_s, older, newer}, {}, dir_.path());
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.outText().startsWith(title + u'\n'), qPrintable(run.outText()));
+
+        run = runTool({u"diff"_s, older, newer, u"-o"_s, u"changes.pdf"_s}, {}, dir_.path());
+        QCOMPARE(run.code, 1);
+        QProcess extract;
+        extract.start(u"pdftotext"_s, {dir_.filePath(u"changes.pdf"_s), u"-"_s});
+        QVERIFY(extract.waitForFinished(30000));
+        const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+        QVERIFY2(text.simplified().contains(title), qPrintable(text));
+        QVERIFY(!text.contains(u"folder"_s));
     }
 
     void hasItsHelp() {
