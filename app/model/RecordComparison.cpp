@@ -115,24 +115,34 @@ MarkedText compareTokens(const QString& before, const Words& beforeWords, const 
     }
     dtl::Diff<int, std::vector<int>> diff(beforeIds, afterIds);
     diff.compose();
+    // Between two kept words the deleted words come first and the inserted ones after them, whichever
+    // order the difference finds them in (it swaps the texts when the older one is longer).
+    QString removed;
+    QString added;
+    const auto flush = [&] {
+        append(out, TextSpan::Kind::Removed, removed);
+        append(out, TextSpan::Kind::Added, added);
+        removed.clear();
+        added.clear();
+    };
     for (const auto& [id, info] : diff.getSes().getSequence()) {
         switch (info.type) {
         case dtl::SES_COMMON:
+            flush();
             append(out, TextSpan::Kind::Same,
                    wordWithSeparator(after, afterTokens[size_t(info.afterIdx - 1)]));
             break;
         case dtl::SES_DELETE:
-            append(out, TextSpan::Kind::Removed,
-                   wordWithSeparator(before, beforeTokens[size_t(info.beforeIdx - 1)]));
+            removed += wordWithSeparator(before, beforeTokens[size_t(info.beforeIdx - 1)]);
             break;
         case dtl::SES_ADD:
-            append(out, TextSpan::Kind::Added,
-                   wordWithSeparator(after, afterTokens[size_t(info.afterIdx - 1)]));
+            added += wordWithSeparator(after, afterTokens[size_t(info.afterIdx - 1)]);
             break;
         default:
             break;
         }
     }
+    flush();
     return out;
 }
 

@@ -259,6 +259,27 @@ private Q_SLOTS:
         QVERIFY(shown.size() < 200);
     }
 
+    // A replaced run reads deletion first, whichever text is longer and in every script.
+    void putsTheDeletionBeforeTheInsertion_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("Latin, older longer")
+            << u"USD 6,000 in all."_s << u"USD 5,730."_s << u"USD [-6,000 in all.-] {+5,730.+}"_s;
+        QTest::newRow("Latin, newer longer")
+            << u"USD 6,000."_s << u"USD 5,730 in all."_s << u"USD [-6,000.-] {+5,730 in all.+}"_s;
+        QTest::newRow("Arabic, older longer") << u"المبلغ ستة آلاف دولار فقط"_s << u"المبلغ خمسة آلاف"_s
+                                              << u"المبلغ [-ستة-] {+خمسة+} آلاف[-دولار فقط-]"_s;
+        QTest::newRow("Hebrew, older longer")
+            << u"הסכום שישה אלף דולר"_s << u"הסכום חמישה"_s << u"הסכום [-שישה אלף דולר-] {+חמישה+}"_s;
+    }
+    void putsTheDeletionBeforeTheInsertion() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, marked);
+        QCOMPARE(marks(compareWords(before, after)), marked);
+    }
+
     // Only a marked word with no space after it, followed by a word marked the other way, runs into it.
     void findsMarkedWordsThatRunTogether() {
         const MarkedText lastWord = compareWords(u"a contact form."_s, u"a contact page."_s);
