@@ -83,7 +83,9 @@ public:
         const double rightWidth = std::min(right_->intrinsicWidth(ctx), rightRoom);
         rightSize_ = {rightWidth, right_->layout(ctx, rightWidth).height};
         pageHeight_ = pagePart_->layout(ctx, pageWidth_).height;
-        leftHeight_ = left_->layout(ctx, std::max(0.0, maxWidth - kGap - rightWidth - pageWidth_)).height;
+        // No wider than itself, so that a name that starts right to left still sits at the left edge.
+        const double leftRoom = std::max(0.0, maxWidth - kGap - rightWidth - pageWidth_);
+        leftHeight_ = left_->layout(ctx, std::min(left_->intrinsicWidth(ctx), leftRoom)).height;
         height_ = std::max({leftHeight_, rightSize_.height, pageHeight_});
         return {maxWidth, height_};
     }
