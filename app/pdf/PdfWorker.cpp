@@ -5,13 +5,30 @@
 
 #include "pdf/PdfLog.h"
 
+#include <QCoreApplication>
+
 namespace covenly {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A build still running when the process ends would shape text while the text libraries free their
+// tables at exit. The application's quit waits for the builds itself; this catches every other way out
+// of the event loop (a test's end, a tool's return from main), bounded so that exit never hangs.
+void finishBuildsBeforeExit() {
+    constexpr int kWaitMs = 10000;
+    PdfWorker::pool().waitForDone(kWaitMs);
+}
+
+} // namespace
+
 OneThreadWorker& PdfWorker::worker() {
     // Lives as long as the process, like its thread.
-    static auto* instance = new OneThreadWorker(OneThreadWorker::Thread::Lasts);
+    static auto* instance = [] {
+        qAddPostRoutine(finishBuildsBeforeExit);
+        return new OneThreadWorker(OneThreadWorker::Thread::Lasts);
+    }();
     return *instance;
 }
 

@@ -3,6 +3,7 @@
 #include "base/Futures.h"
 #include "preview/PreviewDocument.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -20,7 +21,12 @@ namespace {
 // The rasteriser keeps one thread: passes never run side by side, and the thread (with its caches)
 // stays alive between passes.
 QThreadPool& rasteriserThread() {
-    static auto* worker = new OneThreadWorker(OneThreadWorker::Thread::Lasts);
+    static auto* worker = [] {
+        // A pass still running when the process ends would read fonts and pages while their libraries
+        // free them at exit: the end of the event loop waits for it, bounded so that exit never hangs.
+        qAddPostRoutine([] { rasteriserThread().waitForDone(10000); });
+        return new OneThreadWorker(OneThreadWorker::Thread::Lasts);
+    }();
     return worker->pool();
 }
 
