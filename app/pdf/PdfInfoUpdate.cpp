@@ -1,5 +1,6 @@
 #include "pdf/PdfInfoUpdate.h"
 
+#include "pdf/CffCompaction.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfScanner.h"
 
@@ -232,6 +233,40 @@ QByteArray infoDictionary(const QList<PdfInfoEntry>& entries) {
     return dictionaryText(infoEntries);
 }
 
+// The CFF font programs written anew, by object number; the objects that held their lengths map to
+// nothing, as the new streams give their lengths directly.
+std::map<qint64, QByteArray> compactedFontPrograms(const QByteArray& pdf, const QList<Span>& spans) {
+    std::map<qint64, const Span*> byNumber;
+    for (const Span& span : spans)
+        byNumber[span.number] = &span;
+    const auto lengthOf = [&](qint64 number) -> std::optional<qint64> {
+        const auto found = byNumber.find(number);
+        if (found == byNumber.end())
+            return std::nullopt;
+        PdfScanner s(pdf, found->second->begin, found->second->end);
+        s.integer();
+        s.integer();
+        const std::optional<qint64> length = s.keyword("obj") ? s.integer() : std::nullopt;
+        return length && s.keyword("endobj") && s.atEnd() ? length : std::nullopt;
+    };
+    std::map<qint64, QByteArray> programs;
+    for (const Span& span : spans) {
+        // The subtype stands in the dictionary, before the stream data.
+        const QByteArrayView head =
+            QByteArrayView(pdf).sliced(span.begin, std::min<qsizetype>(span.end - span.begin, 512));
+        if (!head.contains("/CIDFontType0C") && !head.contains("/Type1C"))
+            continue;
+        std::optional<CompactedFontProgram> program =
+            compactedFontProgram(pdf.mid(span.begin, span.end - span.begin), lengthOf);
+        if (!program)
+            continue;
+        programs[span.number] = std::move(program->object);
+        if (program->unusedLength)
+            programs[*program->unusedLength] = QByteArray();
+    }
+    return programs;
+}
+
 QByteArray rewrite(const QByteArray& pdf, const StartXref& start, const QList<PdfInfoEntry>& entries,
                    const QString& language) {
     const Trailer trailer = readTrailer(pdf, start);
@@ -247,14 +282,18 @@ QByteArray rewrite(const QByteArray& pdf, const StartXref& start, const QList<Pd
         fail(u"/Info names the catalogue or no object"_s);
     const qint64 size = std::max(trailer.size, info.number + 1);
 
+    const std::map<qint64, QByteArray> fontPrograms = compactedFontPrograms(pdf, spans);
     QByteArray out = pdf.left(spans.front().begin);
     std::map<qint64, qsizetype> offsets;
     for (const Span& span : spans) {
-        if (span.number == info.number)
+        const auto replaced = fontPrograms.find(span.number);
+        if (span.number == info.number || (replaced != fontPrograms.end() && replaced->second.isEmpty()))
             continue;
         offsets[span.number] = out.size();
         if (span.number == root->number)
             out += catalogWithLanguage(pdf, span, language);
+        else if (replaced != fontPrograms.end())
+            out += replaced->second;
         else
             out += pdf.mid(span.begin, span.end - span.begin);
     }
