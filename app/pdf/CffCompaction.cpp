@@ -168,8 +168,7 @@ struct HbDelete {
     void operator()(hb_face_t* face) const { hb_face_destroy(face); }
     void operator()(hb_subset_input_t* input) const { hb_subset_input_destroy(input); }
 };
-template <typename T>
-using HbPtr = std::unique_ptr<T, HbDelete>;
+template <typename T> using HbPtr = std::unique_ptr<T, HbDelete>;
 
 HbPtr<hb_blob_t> blobOf(const QByteArray& bytes) {
     return HbPtr<hb_blob_t>(

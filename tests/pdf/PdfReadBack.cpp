@@ -196,6 +196,27 @@ QStringList pdfFontNames(const QByteArray& pdf) {
     return names;
 }
 
+QList<PdfFontProgram> pdfFontPrograms(const QByteArray& pdf) {
+    QPDF doc;
+    openPdf(doc, pdf);
+    QList<PdfFontProgram> programs;
+    for (QPDFObjectHandle& object : doc.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/FontDescriptor"))
+            continue;
+        const QString name = QString::fromStdString(object.getKey("/FontName").getName()).mid(1);
+        QPDFObjectHandle trueType = object.getKey("/FontFile2");
+        QPDFObjectHandle cff = object.getKey("/FontFile3");
+        QPDFObjectHandle file = trueType.isStream() ? trueType : cff;
+        if (!file.isStream())
+            continue;
+        const QString form = trueType.isStream()
+                                 ? u"TrueType"_s
+                                 : QString::fromStdString(cff.getDict().getKey("/Subtype").getName()).mid(1);
+        programs.append({name, form, qsizetype(file.getStreamData(qpdf_dl_generalized)->getSize())});
+    }
+    return programs;
+}
+
 QImage renderPage(const QByteArray& pdf, int page, double scale) {
     QByteArray data = pdf;
     QBuffer buffer(&data);

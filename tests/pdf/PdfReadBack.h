@@ -30,6 +30,14 @@ QMap<QString, QString> pdfInfo(const QByteArray& pdf);
 QStringList pdfImages(const QByteArray& pdf);
 // Names of the embedded fonts.
 QStringList pdfFontNames(const QByteArray& pdf);
+// An embedded font program: its descriptor's /FontName, the form of its file (TrueType, or a CFF
+// file's /Subtype: Type1C, CIDFontType0C) and its size once decoded.
+struct PdfFontProgram {
+    QString name;
+    QString form;
+    qsizetype size = 0;
+};
+QList<PdfFontProgram> pdfFontPrograms(const QByteArray& pdf);
 // The document outline's top-level entries: title and the page (from 1) each leads to.
 QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf);
 // The URIs of every page's link annotations, page by page.

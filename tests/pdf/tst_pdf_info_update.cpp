@@ -45,6 +45,23 @@ QByteArray cairoPdf() {
     return bytes;
 }
 
+// One page of `text` in `family` through cairo's own font selection, as the layout's fonts reach it.
+QByteArray cairoPdfIn(const char* family, const char* text) {
+    QByteArray bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_font_size(cr, 18);
+    for (const cairo_font_weight_t weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
+        cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, weight);
+        cairo_move_to(cr, 50, weight == CAIRO_FONT_WEIGHT_BOLD ? 120 : 60);
+        cairo_show_text(cr, text);
+    }
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
 QList<PdfInfoEntry> entriesCreatedAt(const QString& date) {
     return {{"Title", u"Terms"_s},
             {"Author", u"Northstar"_s},
@@ -107,6 +124,56 @@ private Q_SLOTS:
         QVERIFY(id.match(QString::fromLatin1(first)).hasMatch());
         // Its own output is again of the form it reads.
         QCOMPARE(withPdfInfo(first, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), first);
+    }
+
+    void fontProgramsAreCompacted_data() {
+        QTest::addColumn<QByteArray>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("forms");
+        // A CID-keyed face: every glyph goes into one CID font.
+        QTest::newRow("CID-keyed CJK face")
+            << QByteArray("Noto Sans CJK JP") << u"\u5317\u6781\u661f\u5de5\u4f5c\u5ba4 \u5408\u540c ABC"_s
+            << QStringList{u"CIDFontType0C"_s, u"CIDFontType0C"_s};
+        // A name-keyed face: WinAnsi letters go into a simple font with an encoding, the rest into a CID
+        // font made from the same face.
+        QTest::newRow("name-keyed face, simple and CID")
+            << QByteArray("Nimbus Sans") << u"Fine \u00e9t\u00e9 \ufb01 \u2192 \u0142"_s
+            << QStringList{u"CIDFontType0C"_s, u"CIDFontType0C"_s, u"Type1C"_s, u"Type1C"_s};
+    }
+
+    // cairo's CFF subsets keep every subroutine of the face; the finished file keeps the used ones, and
+    // draws and reads back exactly as cairo's own did.
+    void fontProgramsAreCompacted() {
+        QFETCH(QByteArray, family);
+        QFETCH(QString, text);
+        QFETCH(QStringList, forms);
+        const QByteArray raw = cairoPdfIn(family.constData(), text.toUtf8().constData());
+        const QByteArray pdf = withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+
+        const QList<PdfFontProgram> before = pdfFontPrograms(raw);
+        const QList<PdfFontProgram> after = pdfFontPrograms(pdf);
+        QStringList formsAfter;
+        for (const PdfFontProgram& program : after)
+            formsAfter << program.form;
+        formsAfter.sort();
+        QCOMPARE(formsAfter, forms);
+        QCOMPARE(after.size(), before.size());
+        qsizetype sizeBefore = 0;
+        qsizetype sizeAfter = 0;
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].name, before[i].name);
+            QVERIFY2(after[i].size <= before[i].size, qPrintable(after[i].name));
+            sizeBefore += before[i].size;
+            sizeAfter += after[i].size;
+        }
+        QVERIFY2(sizeAfter * 3 < sizeBefore, qPrintable(u"%1 -> %2 bytes"_s.arg(sizeBefore).arg(sizeAfter)));
+
+        QCOMPARE(pdfCheckFindings(pdf), QString());
+        QCOMPARE(pdfText(pdf), pdfText(raw));
+        QCOMPARE(pdfText(pdf).trimmed().section(u'\n', 0, 0), text);
+        for (const double scale : {100.0 / 72, 300.0 / 72})
+            QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
+        QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
     }
 
     // A file of object streams cannot be copied object by object: the information is appended to it as
