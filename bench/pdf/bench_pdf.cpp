@@ -1,5 +1,5 @@
 // Building the two documents: the sample contract with the fonts loaded, a contract at every list limit,
-// a full review log, and the first build on a thread whose font caches are still cold.
+// one in Chinese, a full review log, and the first build on a thread whose font caches are still cold.
 
 #include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
@@ -77,6 +77,28 @@ void BM_MaximalContract(benchmark::State& state) {
         benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
 }
 BENCHMARK(BM_MaximalContract)->Unit(benchmark::kMillisecond);
+
+// Chinese text in every section: two CJK faces embedded, each a CFF program the finished file subsets
+// again.
+ContractRecord chineseContract() {
+    ContractRecord r = sampleContract();
+    r.partyAName = u"\u5317\u8fb0\u8bbe\u8ba1\u5de5\u4f5c\u5ba4"_s;
+    for (int i = 0; i < r.clauses.size(); ++i)
+        r.clauses[i] = {
+            u"\u7b2c"_s + QString::number(i + 1) + u"\u6761 \u670d\u52a1\u8303\u56f4"_s,
+            filler(600, u"\u5de5\u4f5c\u5ba4\u5c06\u63d0\u4f9b\u9700\u6c42\u8c03\u7814\u3001"
+                        u"\u54cd\u5e94\u5f0f\u89c6\u89c9\u8bbe\u8ba1\u4ee5\u53ca\u4e0a\u7ebf"
+                        u"\u652f\u6301\uff0c\u8d39\u7528\u5728\u4e0a\u7ebf\u524d\u4ed8\u6e05\u3002"_s)};
+    return r;
+}
+
+void BM_ChineseContract(benchmark::State& state) {
+    const ContractRecord r = chineseContract();
+    warmThisThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderContractPdf(r, fonts()));
+}
+BENCHMARK(BM_ChineseContract)->Unit(benchmark::kMillisecond);
 
 void BM_ReviewLog(benchmark::State& state) {
     const ContractRecord r = fullReviewLog();

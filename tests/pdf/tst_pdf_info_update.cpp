@@ -173,7 +173,9 @@ private Q_SLOTS:
         QCOMPARE(pdfText(pdf).trimmed().section(u'\n', 0, 0), text);
         for (const double scale : {100.0 / 72, 300.0 / 72})
             QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
+        // Repeatable, and its own output is a fixed point: a compacted program is not rewritten again.
         QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+        QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
     }
 
     // A file of object streams cannot be copied object by object: the information is appended to it as
