@@ -182,6 +182,7 @@ int buildAll(const Invocation& inv, BatchPlan& plan, const PdfFontSet& fonts, co
     std::atomic<int> worst{Ok};
     {
         BatchProgress progress(int(count), standardErrorIsTerminal());
+        warnOfMissingFonts([&progress](const QString& line) { progress.report(line); });
         auto finished = [&](const std::optional<Failure>& failure) {
             if (failure) {
                 progress.report(failure->message);
@@ -203,6 +204,7 @@ int buildAll(const Invocation& inv, BatchPlan& plan, const PdfFontSet& fonts, co
         });
         commits.commitRemaining();
     }
+    warnOfMissingFonts(printError);
     return worst.load();
 }
 

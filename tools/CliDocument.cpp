@@ -18,15 +18,16 @@ namespace covenly::cli {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 void printError(const QString& line) {
     const QByteArray bytes = (line + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
-} // namespace
+void warnOfMissingFonts(std::function<void(const QString& line)> print) {
+    setMissingFontReporter(
+        [print = std::move(print)](const QString& message) { print(u"covenly: warning: "_s + message); });
+}
 
 std::variant<ContractRecord, Failure> readContract(const QString& input, QStringList* leftOut) {
     const Result<QByteArray> read = readInput(input);

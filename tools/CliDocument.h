@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -42,6 +43,13 @@ std::variant<PdfFontSet, Failure> documentFonts();
 
 // Puts one finished document in place: written whole to `output`, or to standard output for "-".
 std::optional<Failure> writeDocument(const QString& output, const QByteArray& bytes);
+
+// Prints one line on standard error.
+void printError(const QString& line);
+
+// Sends the warning of each script a document cannot print for want of a font ("covenly: warning: no
+// installed font has Tamil letters; …") to `print`, once per run.
+void warnOfMissingFonts(std::function<void(const QString& line)> print);
 
 // Prints the failure's message on standard error and gives its exit code.
 int reportFailure(const Failure& failure);

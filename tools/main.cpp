@@ -1,5 +1,6 @@
 #include "CliArguments.h"
 #include "CliCommand.h"
+#include "CliDocument.h"
 
 #include "pdf/layout/FontFiles.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     // The tool prints every failure itself, with the input it belongs to; the library's log lines would
     // only repeat them. QT_LOGGING_RULES still turns them back on.
     QLoggingCategory::setFilterRules(QStringLiteral("covenly.*.warning=false"));
+    // A script without a font is no failure, but the user learns of it: the document shows U+FFFD marks.
+    covenly::cli::warnOfMissingFonts(covenly::cli::printError);
 
 #ifndef Q_OS_WIN
     // Nothing else shows text here: the documents' own small font set is all fontconfig needs to load.

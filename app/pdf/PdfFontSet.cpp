@@ -1,15 +1,22 @@
 #include "pdf/PdfFontSet.h"
 
 #include "base/Futures.h"
+#include "fonts/FallbackFonts.h"
 #include "pdf/PdfError.h"
+#include "pdf/PdfLog.h"
 
 #include <QFile>
+
+#include <mutex>
 
 namespace covenly {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+std::mutex reporterMutex;
+std::function<void(const QString&)> missingFontReporter;
 
 QByteArray readFont(const QString& path) {
     QFile file(path);
@@ -35,6 +42,25 @@ QFuture<PdfFontSet> loadPdfFonts() {
     } catch (const PdfError& e) {
         return failedFuture<PdfFontSet>(e);
     }
+}
+
+void reportMissingFonts() {
+    const QStringList scripts = takeNewlyMissingScripts();
+    if (scripts.isEmpty())
+        return;
+    std::lock_guard lock(reporterMutex);
+    for (const QString& script : scripts) {
+        const QString message = u"no installed font has "_s + script + u" letters; they print as U+FFFD"_s;
+        if (missingFontReporter)
+            missingFontReporter(message);
+        else
+            qCWarning(lcPdf).noquote() << message;
+    }
+}
+
+void setMissingFontReporter(std::function<void(const QString& message)> reporter) {
+    std::lock_guard lock(reporterMutex);
+    missingFontReporter = std::move(reporter);
 }
 
 } // namespace covenly

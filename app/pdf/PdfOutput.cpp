@@ -38,6 +38,7 @@ QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts,
     try {
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
         const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
+        reportMissingFonts();
         return withDocumentInfo(raw, info);
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();

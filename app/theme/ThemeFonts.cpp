@@ -32,11 +32,13 @@ QString scriptFamily(const QString& code) {
 
 int registerInterfaceFallbackFonts() {
     static const int registered = [] {
-        const QList<QString> files = fallbackFontFiles() + existingFiles(nastaliqFamily());
+        QList<FallbackFamily> families = interfaceFallbackFamilies();
+        families.append(nastaliqFamily());
         int count = 0;
-        for (const QString& file : files)
-            if (QFontDatabase::addApplicationFont(file) >= 0)
-                ++count;
+        for (const FallbackFamily& family : families)
+            for (const QString& file : family.files)
+                if (QFontDatabase::addApplicationFont(file) >= 0)
+                    ++count;
         return count;
     }();
     return registered;
@@ -47,7 +49,7 @@ QStringList interfaceFamilies(const QString& languageCode) {
     const QString own = scriptFamily(languageCode);
     if (!own.isEmpty())
         families.append(own);
-    for (const FallbackFamily& fallback : fallbackFamilies())
+    for (const FallbackFamily& fallback : interfaceFallbackFamilies())
         families.append(QString::fromLatin1(fallback.family));
     families.append(nastaliqFamilyName());
     families.removeDuplicates();

@@ -5,9 +5,10 @@
 
 namespace covenly {
 
-// Registers the interface's fallback fonts, by file, with the font database: the documents' named
-// fallback files and a Nastaliq face for Urdu. What the interface draws then does not depend on what
-// else the machine has installed. Once per run; returns how many files were registered.
+// Registers the interface's fallback fonts, by file, with the font database: the fallback families of the
+// interface languages' scripts and a Nastaliq face for Urdu, as fontconfig finds them by name. What the
+// interface draws then does not depend on what else the machine has installed. Once per run; returns how
+// many files were registered.
 int registerInterfaceFallbackFonts();
 
 // The families the interface draws a language's texts with, in the order they are tried: Public Sans,

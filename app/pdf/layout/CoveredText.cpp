@@ -1,5 +1,7 @@
 #include "pdf/layout/CoveredText.h"
 
+#include "fonts/FallbackFonts.h"
+
 #ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
 #endif
@@ -48,6 +50,7 @@ QString withReplacementMarks(const QString& text, const FcCharSet* coverage) {
             out += QStringView(text).mid(copied, i - copied);
             out += QChar(0xFFFD);
             copied = i + length;
+            noteUnprintedCharacter(c);
         }
         i += length - 1;
     }

@@ -1,5 +1,8 @@
 #include "pdf/layout/LayoutContext.h"
 
+#include "fonts/FallbackFonts.h"
+#include "fonts/TextLanguage.h"
+
 #include "pdf/layout/CoveredText.h"
 #include "pdf/layout/FontFiles.h"
 #include "pdf/layout/Node.h"
@@ -67,6 +70,14 @@ LayoutContext::LayoutContext(QByteArray families)
 #ifndef Q_OS_WIN
     coverage_ = pdfFontCoverage();
 #endif
+}
+
+void LayoutContext::addLanguage(PangoAttrList* attrs, QByteArrayView utf8) const {
+    const TextLanguage language = languageOfText(utf8);
+    if (language == TextLanguage{})
+        return;
+    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language.tag())));
+    pango_attr_list_insert(attrs, pango_attr_family_new(pdfFamilyList(language).constData()));
 }
 
 QByteArray LayoutContext::printable(const QString& text) const {

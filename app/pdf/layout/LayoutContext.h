@@ -11,6 +11,7 @@
 #include <optional>
 #include <tuple>
 
+typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoContext PangoContext;
 typedef struct _FcCharSet FcCharSet;
 
@@ -26,6 +27,11 @@ public:
 
     PangoContext* pango() const { return pango_; }
     const QByteArray& families() const { return families_; }
+
+    // Tells the shaper the language of the UTF-8 text as far as its letters tell it (fonts/TextLanguage.h),
+    // and sets the text in the faces made for that language: Chinese in the Chinese forms of the CJK
+    // collection, Urdu in Nastaliq. A text of no known language keeps the context's families.
+    void addLanguage(PangoAttrList* attrs, QByteArrayView utf8) const;
 
     // The UTF-8 text to hand the shaper: a character no font has becomes one replacement mark, and one
     // the shaper refuses becomes U+FFFD (PrintableText.h).

@@ -88,6 +88,7 @@ Size RichText::layout(LayoutContext& ctx, double maxWidth) {
             insert(attrs, pango_attr_strikethrough_color_new(r, g, b), start, end);
         }
     }
+    ctx.addLanguage(attrs, utf8);
     if (style_.letterSpacing)
         pango_attr_list_insert(attrs, newLetterSpacing(*style_.letterSpacing, shaped->scale));
     keepMarksWithTheirLetters(ctx, attrs, utf8.constData(), int(utf8.size()), style_.weight);

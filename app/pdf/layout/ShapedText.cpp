@@ -31,6 +31,7 @@ PangoLayout* newLayout(LayoutContext& ctx, const TextStyle& style, double scale,
 
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    ctx.addLanguage(attrs, QByteArrayView(text, length));
     if (style.letterSpacing) {
         pango_attr_list_insert(attrs, newLetterSpacing(*style.letterSpacing, scale));
         // Spaced-out letters with kerning leave uneven gaps, which text extraction reads as word breaks
