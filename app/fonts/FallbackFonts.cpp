@@ -76,6 +76,7 @@ ResolvedFonts resolveFonts() {
 struct Face {
     QString file;
     int weight;
+    int widthFromNormal;
 };
 
 QString stringOf(FcPattern* font, const char* object) {
@@ -97,11 +98,10 @@ bool boolOf(FcPattern* font, const char* object, bool otherwise) {
     return value;
 }
 
-// Upright, normal-width faces of fixed design: the weights a document asks for are Public Sans's own,
-// and the fallback faces only need a regular and a bold.
+// Upright outline faces of fixed design: the weights a document asks for are Public Sans's own, and the
+// fallback faces only need a regular and a bold.
 bool plainFace(FcPattern* font) {
-    return intOf(font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN &&
-           intOf(font, FC_WIDTH, FC_WIDTH_NORMAL) == FC_WIDTH_NORMAL && boolOf(font, FC_SCALABLE, true) &&
+    return intOf(font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN && boolOf(font, FC_SCALABLE, true) &&
            !boolOf(font, FC_VARIABLE, false) && !stringOf(font, FC_FILE).isEmpty();
 }
 
@@ -131,11 +131,19 @@ QList<QString> filesOfFamily(FcConfig* config, const char* family) {
     FcPatternDestroy(pattern);
     QList<Face> faces;
     for (int i = 0; list && i < list->nfont; ++i)
-        if (plainFace(list->fonts[i]))
-            faces.append(
-                {stringOf(list->fonts[i], FC_FILE), intOf(list->fonts[i], FC_WEIGHT, FC_WEIGHT_REGULAR)});
+        if (FcPattern* font = list->fonts[i]; plainFace(font))
+            faces.append({stringOf(font, FC_FILE), intOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR),
+                          std::abs(intOf(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL)});
     if (list)
         FcFontSetDestroy(list);
+    // Only the width nearest normal that the family has: a family may be a little narrow throughout.
+    if (!faces.isEmpty()) {
+        const int nearestWidth =
+            std::min_element(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+                return a.widthFromNormal < b.widthFromNormal;
+            })->widthFromNormal;
+        faces.removeIf([nearestWidth](const Face& face) { return face.widthFromNormal != nearestWidth; });
+    }
     QList<QString> files;
     if (const std::optional<QString> regular = nearest(faces, FC_WEIGHT_REGULAR, 0)) {
         files.append(*regular);

@@ -70,7 +70,9 @@ const QList<FallbackScript>& fallbackScripts() {
         {"Hanifi Rohingya", QChar::Script_HanifiRohingya, 0x10D00, {"Noto Sans Hanifi Rohingya"}},
         {"Wancho", QChar::Script_Wancho, 0x1E2C0, {"Noto Sans Wancho"}},
         {"Miao", QChar::Script_Miao, 0x16F00, {"Noto Sans Miao"}},
-        {"Nyiakeng Puachue Hmong", QChar::Script_NyiakengPuachueHmong, 0x1E100,
+        {"Nyiakeng Puachue Hmong",
+         QChar::Script_NyiakengPuachueHmong,
+         0x1E100,
          {"Noto Serif Hmong Nyiakeng"}},
         {"Yi", QChar::Script_Yi, 0xA000, {"Noto Sans Yi"}},
     };
