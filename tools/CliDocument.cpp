@@ -9,6 +9,7 @@
 #include "pdf/FileNames.h"
 #include "pdf/PdfError.h"
 #include "pdf/ReviewLogPdf.h"
+#include "pdf/layout/FontFiles.h"
 
 #include <QException>
 
@@ -77,6 +78,13 @@ std::variant<QByteArray, Failure> buildDocument(const ContractRecord& record, Do
 }
 
 std::variant<PdfFontSet, Failure> documentFonts() {
+#ifndef Q_OS_WIN
+    // Nothing else shows text here: the documents' own small font set is all fontconfig needs to load.
+    // Made here, before the first document, so that a command that builds none (check, sample) does not
+    // look the fallback fonts up.
+    static const bool madeDefault = (layout::makePdfFontsProcessDefault(), true);
+    Q_UNUSED(madeDefault);
+#endif
     try {
         return loadPdfFonts().result();
     } catch (const QException&) {

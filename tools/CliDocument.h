@@ -38,7 +38,8 @@ std::optional<Failure> refusal(const ContractRecord& record, Document document, 
 std::variant<QByteArray, Failure> buildDocument(const ContractRecord& record, Document document,
                                                 const PdfFontSet& fonts, const QString& input);
 
-// The fonts the documents are set in, or why they could not be read.
+// The fonts the documents are set in, or why they could not be read. Called on the main thread before the
+// first document: it also makes the documents' font configuration the process's own.
 std::variant<PdfFontSet, Failure> documentFonts();
 
 // Puts one finished document in place: written whole to `output`, or to standard output for "-".

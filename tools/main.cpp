@@ -2,8 +2,6 @@
 #include "CliCommand.h"
 #include "CliDocument.h"
 
-#include "pdf/layout/FontFiles.h"
-
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -17,11 +15,6 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("covenly.*.warning=false"));
     // A script without a font is no failure, but the user learns of it: the document shows U+FFFD marks.
     covenly::cli::warnOfMissingFonts(covenly::cli::printError);
-
-#ifndef Q_OS_WIN
-    // Nothing else shows text here: the documents' own small font set is all fontconfig needs to load.
-    covenly::layout::makePdfFontsProcessDefault();
-#endif
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -58,7 +58,8 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         QVERIFY(QDir(dir_.path()).mkpath(u"fonts"_s));
         for (const QString& font : kVisibleFonts)
-            QVERIFY2(QFile::link(font, dir_.filePath(u"fonts/"_s + QFileInfo(font).fileName())), qPrintable(font));
+            QVERIFY2(QFile::link(font, dir_.filePath(u"fonts/"_s + QFileInfo(font).fileName())),
+                     qPrintable(font));
         config_ = dir_.filePath(u"fonts.conf"_s);
         QFile conf(config_);
         QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -70,13 +71,15 @@ private Q_SLOTS:
     }
 
     void hiddenFamilyTakesAnotherInstalledFont() {
-        const QByteArray pdf = renderContractPdf(contract(u"北极星 Agreement"_s, u"Նորթսթար"_s), testPdfFonts());
+        const QByteArray pdf =
+            renderContractPdf(contract(u"北极星 Agreement"_s, u"Նորթսթար"_s), testPdfFonts());
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(u"北极星 Agreement"_s), qPrintable(text));
         QVERIFY2(text.contains(u"Նորթսթար"_s), qPrintable(text));
         QVERIFY2(!text.contains(QChar(0xFFFD)), qPrintable(text));
         QVERIFY2(usesFontStartingWith(pdf, u"NotoSerifCJK"_s), qPrintable(pdfFontNames(pdf).join(u", "_s)));
-        QVERIFY2(usesFontStartingWith(pdf, u"NotoSerifArmenian"_s), qPrintable(pdfFontNames(pdf).join(u", "_s)));
+        QVERIFY2(usesFontStartingWith(pdf, u"NotoSerifArmenian"_s),
+                 qPrintable(pdfFontNames(pdf).join(u", "_s)));
     }
 
     void scriptWithoutFontIsLoggedOnce() {
@@ -102,13 +105,17 @@ private Q_SLOTS:
         covenly.start(QStringLiteral(COVENLY_TOOL), {u"pdf"_s, u"--draft"_s, input, u"-o"_s, output});
         QVERIFY(covenly.waitForFinished(120000));
         QCOMPARE(covenly.exitCode(), 0);
-        QStringList warnings = QString::fromUtf8(covenly.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList warnings =
+            QString::fromUtf8(covenly.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
         warnings.sort();
-        QCOMPARE(warnings, QStringList({u"covenly: warning: no installed font has Khmer letters; they print as U+FFFD"_s,
-                                        u"covenly: warning: no installed font has Tamil letters; they print as U+FFFD"_s}));
+        QCOMPARE(
+            warnings,
+            QStringList({u"covenly: warning: no installed font has Khmer letters; they print as U+FFFD"_s,
+                         u"covenly: warning: no installed font has Tamil letters; they print as U+FFFD"_s}));
         QFile pdf(output);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY2(pdfText(pdf.readAll()).contains(u"北极星"_s), "the CJK text prints in the installed serif face");
+        QVERIFY2(pdfText(pdf.readAll()).contains(u"北极星"_s),
+                 "the CJK text prints in the installed serif face");
     }
 };
 
