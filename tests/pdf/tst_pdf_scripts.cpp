@@ -90,8 +90,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("font");
         QTest::addColumn<QString>("avoided"); // a face of the same collection the text must not take
-        // Rows whose text layer breaks words apart until glyphs are painted with their clusters: only
-        // the absence of replacement marks is checked there.
+        // Rows whose words the text extraction takes apart: Nastaliq steps each word down its baseline,
+        // which reads as several lines, and Thaana's vowel signs come out before their letters. Only the
+        // absence of replacement marks is checked there.
         QTest::addColumn<bool>("inOrder");
         QTest::newRow("Arabic") << u"استوديو نورثستار"_s << u"NotoSansArabic-Bold"_s << u"NotoNastaliq"_s
                                 << true;
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QTest::newRow("Georgian") << u"ნორთსტარ სტუდია"_s << u"NotoSansGeorgian-Bold"_s << QString() << true;
         QTest::newRow("Tamil") << u"நார்த்ஸ்டார் ஸ்டுடியோ"_s << u"NotoSansTamil-Bold"_s << QString() << true;
         QTest::newRow("Telugu") << u"నార్త్‌స్టార్ స్టూడియో"_s
-                                << u"NotoSansTelugu-Bold"_s << QString() << false;
+                                << u"NotoSansTelugu-Bold"_s << QString() << true;
         QTest::newRow("Kannada") << u"ನಾರ್ತ್‌ಸ್ಟಾರ್ ಸ್ಟುಡಿಯೋ"_s
                                  << u"NotoSansKannada-Bold"_s << QString() << true;
         QTest::newRow("Malayalam") << u"നോർത്ത്സ്റ്റാർ സ്റ്റുഡിയോ"_s << u"NotoSansMalayalam-Bold"_s << QString()
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QTest::newRow("Lao") << u"ສະຕູດິໂອ ວຽງຈັນ"_s << u"NotoSansLao-Bold"_s << QString() << true;
         QTest::newRow("Myanmar") << u"မြောက်ကြယ် စတူဒီယို"_s << u"NotoSansMyanmar-Bold"_s << QString() << true;
         QTest::newRow("Ethiopic") << u"ሰሜን ኮከብ ስቱዲዮ"_s << u"NotoSansEthiopic-Bold"_s << QString() << true;
-        QTest::newRow("Tibetan") << u"བོད་ཡིག་ལས་ཁང་"_s << u"NotoSerifTibetan-Bold"_s << QString() << false;
+        QTest::newRow("Tibetan") << u"བོད་ཡིག་ལས་ཁང་"_s << u"NotoSerifTibetan-Bold"_s << QString() << true;
         QTest::newRow("Thaana") << u"ދިވެހި ސްޓޫޑިއޯ"_s << u"NotoSansThaana-Bold"_s << QString() << false;
         QTest::newRow("Syriac") << u"ܣܛܘܕܝܘ"_s << u"NotoSansSyriac-Regular"_s << QString() << true;
         QTest::newRow("Cherokee") << u"ᏣᎳᎩ ᎦᏬᏂᎯᏍᏗ"_s << u"NotoSansCherokee-Bold"_s << QString() << true;
