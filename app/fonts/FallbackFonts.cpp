@@ -191,13 +191,14 @@ ResolvedFonts resolveFonts() {
     ResolvedFonts fonts;
     // The machine's own configuration (FONTCONFIG_FILE included), apart from the process's current one,
     // which the documents' configuration may replace; it is needed only for these look-ups.
+    // Without one (a broken configuration file), every script is missing and reported as such.
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
-        return fonts;
     QHash<QByteArray, FallbackFamily> found; // by the table's first family name, so each is looked up once
     for (const FallbackScript& script : fallbackScripts()) {
         const QByteArray key(script.families.value(0));
-        if (!found.contains(key)) {
+        if (!config) {
+            found.insert(key, {});
+        } else if (!found.contains(key)) {
             std::optional<FallbackFamily> family = findFamily(config, script.families);
             if (!family) {
                 const QByteArray standIn = standInFamily(config, script.sample);
@@ -219,13 +220,16 @@ ResolvedFonts resolveFonts() {
             appendOnce(fonts.interfaceFamilies, family);
     }
     for (const char* symbols : symbolFamilies())
-        if (const std::optional<FallbackFamily> family = findFamily(config, {symbols})) {
+        if (const std::optional<FallbackFamily> family =
+                config ? findFamily(config, {symbols}) : std::nullopt) {
             appendOnce(fonts.families, *family);
             appendOnce(fonts.interfaceFamilies, *family);
         }
     for (const LanguageFace& face : languageFaces())
-        fonts.faces.append({QByteArray(face.family), filesOfFamily(config, face.family)});
-    FcConfigDestroy(config);
+        fonts.faces.append(
+            {QByteArray(face.family), config ? filesOfFamily(config, face.family) : QList<QString>()});
+    if (config)
+        FcConfigDestroy(config);
     return fonts;
 }
 
