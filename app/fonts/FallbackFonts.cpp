@@ -1,6 +1,7 @@
 #include "fonts/FallbackFonts.h"
 
 #include "fonts/FallbackScripts.h"
+#include "fonts/FontLookupCache.h"
 
 #include <QFile>
 #include <QHash>
@@ -39,17 +40,6 @@ const QList<LanguageFace>& languageFaces() {
     };
     return faces;
 }
-
-struct ResolvedFonts {
-    QList<FallbackFamily> families;
-    QList<FallbackFamily> interfaceFamilies;
-    // The family that covers each script, by QChar::Script.
-    QHash<int, QByteArray> scriptFamily;
-    // The faces of languageFaces(), in that order; a face that is not installed has no files.
-    QList<FallbackFamily> faces;
-    QStringList missingNames;
-    QSet<int> missing;
-};
 
 void appendOnce(QList<FallbackFamily>& families, const FallbackFamily& family) {
     const bool known = std::any_of(families.begin(), families.end(),
@@ -197,10 +187,12 @@ ResolvedFonts resolveFonts() {
     for (const FallbackScript& script : fallbackScripts()) {
         const QByteArray key(script.families.value(0));
         if (!config) {
+            fonts.complete = false;
             found.insert(key, {});
         } else if (!found.contains(key)) {
             std::optional<FallbackFamily> family = findFamily(config, script.families);
             if (!family) {
+                fonts.complete = false;
                 const QByteArray standIn = standInFamily(config, script.sample);
                 if (!standIn.isEmpty())
                     family = FallbackFamily{standIn, filesOfFamily(config, standIn.constData())};
@@ -219,15 +211,19 @@ ResolvedFonts resolveFonts() {
         if (script.interface)
             appendOnce(fonts.interfaceFamilies, family);
     }
-    for (const char* symbols : symbolFamilies())
-        if (const std::optional<FallbackFamily> family =
-                config ? findFamily(config, {symbols}) : std::nullopt) {
+    for (const char* symbols : symbolFamilies()) {
+        const std::optional<FallbackFamily> family = config ? findFamily(config, {symbols}) : std::nullopt;
+        fonts.complete = fonts.complete && family;
+        if (family) {
             appendOnce(fonts.families, *family);
             appendOnce(fonts.interfaceFamilies, *family);
         }
-    for (const LanguageFace& face : languageFaces())
+    }
+    for (const LanguageFace& face : languageFaces()) {
         fonts.faces.append(
             {QByteArray(face.family), config ? filesOfFamily(config, face.family) : QList<QString>()});
+        fonts.complete = fonts.complete && !fonts.faces.back().files.isEmpty();
+    }
     if (config)
         FcConfigDestroy(config);
     return fonts;
@@ -236,7 +232,13 @@ ResolvedFonts resolveFonts() {
 #endif
 
 const ResolvedFonts& resolved() {
-    static const ResolvedFonts fonts = resolveFonts();
+    static const ResolvedFonts fonts = [] {
+        if (std::optional<ResolvedFonts> stored = storedLookup())
+            return *std::move(stored);
+        ResolvedFonts found = resolveFonts();
+        storeLookup(found);
+        return found;
+    }();
     return fonts;
 }
 

@@ -17,7 +17,8 @@ struct FallbackFamily {
 
 // The families every text falls back to after Public Sans, in the order they are tried: one for each
 // script of fallbackScripts() that this machine has a font for, then emoji and symbols. Each is looked
-// up by name through fontconfig, once per process; a script none of whose families is installed takes
+// up by name through fontconfig once per process, or taken from an earlier run's look-up while the
+// fonts are unchanged (fonts/FontLookupCache.h); a script none of whose families is installed takes
 // the font fontconfig offers for its letters instead, and is missing when there is none. Noto Sans also
 // holds the replacement mark U+FFFD, printed for a character that no family covers.
 const QList<FallbackFamily>& fallbackFamilies();

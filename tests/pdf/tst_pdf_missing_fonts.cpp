@@ -40,6 +40,58 @@ ContractRecord contract(const QString& title, const QString& partyA) {
     return r;
 }
 
+// A fontconfig configuration that reads only `folder`, into which `fonts` are linked.
+QString fontConfiguration(const QString& folder, const QStringList& fonts) {
+    QDir().mkpath(folder + u"/fonts"_s);
+    for (const QString& font : fonts)
+        if (!QFile::link(font, folder + u"/fonts/"_s + QFileInfo(font).fileName()))
+            qFatal("cannot link %s", qPrintable(font));
+    const QString config = folder + u"/fonts.conf"_s;
+    QFile conf(config);
+    if (!conf.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(config));
+    conf.write("<?xml version=\"1.0\"?><fontconfig><dir>" + QFile::encodeName(folder) +
+               "/fonts</dir><cachedir>" + QFile::encodeName(folder) + "/cache</cachedir></fontconfig>");
+    return config;
+}
+
+struct Run {
+    int code = -1;
+    QStringList warnings; // the lines on standard error, sorted
+    QString text;         // of the PDF written
+};
+
+// covenly's PDF of the contract under the font configuration, with a cache folder of `cache`.
+Run covenlyPdf(const QString& folder, const ContractRecord& record, const QString& config,
+               const QString& cache) {
+    const QString input = folder + u"/contract.json"_s;
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(compactJsonText(toJson(record))) < 0)
+        qFatal("cannot write %s", qPrintable(input));
+    file.close();
+    QProcess covenly;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"FONTCONFIG_FILE"_s, config);
+    env.insert(u"XDG_CACHE_HOME"_s, cache);
+    covenly.setProcessEnvironment(env);
+    const QString output = folder + u"/out.pdf"_s;
+    covenly.start(QStringLiteral(COVENLY_TOOL), {u"pdf"_s, u"--draft"_s, input, u"-o"_s, output});
+    if (!covenly.waitForFinished(120000))
+        return {};
+    Run run;
+    run.code = covenly.exitStatus() == QProcess::NormalExit ? covenly.exitCode() : -1;
+    run.warnings = QString::fromUtf8(covenly.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    run.warnings.sort();
+    QFile pdf(output);
+    if (pdf.open(QIODevice::ReadOnly))
+        run.text = pdfText(pdf.readAll());
+    return run;
+}
+
+QString warningFor(const QString& script) {
+    return u"covenly: warning: no installed font has "_s + script + u" letters; they print as U+FFFD"_s;
+}
+
 bool usesFontStartingWith(const QByteArray& pdf, const QString& prefix) {
     const QStringList fonts = pdfFontNames(pdf);
     return std::any_of(fonts.begin(), fonts.end(),
@@ -56,16 +108,7 @@ class PdfMissingFontsTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QVERIFY(QDir(dir_.path()).mkpath(u"fonts"_s));
-        for (const QString& font : kVisibleFonts)
-            QVERIFY2(QFile::link(font, dir_.filePath(u"fonts/"_s + QFileInfo(font).fileName())),
-                     qPrintable(font));
-        config_ = dir_.filePath(u"fonts.conf"_s);
-        QFile conf(config_);
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("<?xml version=\"1.0\"?><fontconfig><dir>" + dir_.filePath(u"fonts"_s).toUtf8() +
-                   "</dir><cachedir>" + dir_.filePath(u"cache"_s).toUtf8() + "</cachedir></fontconfig>");
-        conf.close();
+        config_ = fontConfiguration(dir_.filePath(u"some"_s), kVisibleFonts);
         // Read when the fallback fonts are first looked up, at the first document below.
         qputenv("FONTCONFIG_FILE", config_.toUtf8());
     }
@@ -92,30 +135,33 @@ private Q_SLOTS:
     }
 
     void covenlyWarnsOncePerScript() {
-        const QString input = dir_.filePath(u"tamil-khmer.json"_s);
-        QFile file(input);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(compactJsonText(toJson(contract(u"ស្ទូឌីយោ 北极星"_s, u"சென்னை"_s))));
-        file.close();
-        QProcess covenly;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"FONTCONFIG_FILE"_s, config_);
-        covenly.setProcessEnvironment(env);
-        const QString output = dir_.filePath(u"out.pdf"_s);
-        covenly.start(QStringLiteral(COVENLY_TOOL), {u"pdf"_s, u"--draft"_s, input, u"-o"_s, output});
-        QVERIFY(covenly.waitForFinished(120000));
-        QCOMPARE(covenly.exitCode(), 0);
-        QStringList warnings =
-            QString::fromUtf8(covenly.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        warnings.sort();
-        QCOMPARE(
-            warnings,
-            QStringList({u"covenly: warning: no installed font has Khmer letters; they print as U+FFFD"_s,
-                         u"covenly: warning: no installed font has Tamil letters; they print as U+FFFD"_s}));
-        QFile pdf(output);
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY2(pdfText(pdf.readAll()).contains(u"北极星"_s),
-                 "the CJK text prints in the installed serif face");
+        const Run run = covenlyPdf(dir_.path(), contract(u"ស្ទូឌីយោ 北极星"_s, u"சென்னை"_s), config_,
+                                   dir_.filePath(u"cache"_s));
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.warnings, QStringList({warningFor(u"Khmer"_s), warningFor(u"Tamil"_s)}));
+        QVERIFY2(run.text.contains(u"北极星"_s), qPrintable(run.text));
+    }
+
+    // A run keeps what it found for the next; a font gone since (its package removed) is looked for again
+    // and reported, not taken from the earlier run.
+    void fontRemovedSinceTheLastRunIsReported() {
+        QStringList every;
+        for (const QString& folder :
+             {u"/usr/share/fonts/truetype/noto"_s, u"/usr/share/fonts/opentype/noto"_s,
+              u"/usr/share/fonts/truetype/ancient-scripts"_s})
+            for (const QFileInfo& font : QDir(folder).entryInfoList(QDir::Files))
+                every.append(font.filePath());
+        const QString folder = dir_.filePath(u"every"_s);
+        const QString config = fontConfiguration(folder, every);
+        const QString cache = dir_.filePath(u"every-cache"_s);
+        const ContractRecord tamil = contract(u"Agreement"_s, u"சென்னை"_s);
+        const Run first = covenlyPdf(folder, tamil, config, cache);
+        QCOMPARE(first.warnings, QStringList());
+        QVERIFY2(!first.text.contains(QChar(0xFFFD)), qPrintable(first.text));
+        for (const QString& name : QDir(folder + u"/fonts"_s).entryList({u"*Tamil*"_s}))
+            QVERIFY(QFile::remove(folder + u"/fonts/"_s + name));
+        const Run second = covenlyPdf(folder, tamil, config, cache);
+        QCOMPARE(second.warnings, QStringList({warningFor(u"Tamil"_s)}));
     }
 };
 
