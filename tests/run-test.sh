@@ -3,7 +3,16 @@
 # and never see each other's files.
 set -euo pipefail
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/covenly-test.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# A desktop portal that a test's session bus starts mounts its document store under the runtime folder
+# (runtime/doc); that mount goes before the folder can.
+cleanup() {
+    local mount
+    for mount in $(findmnt -rn -o TARGET 2>/dev/null | grep -F "$scratch/" || true); do
+        fusermount3 -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 mkdir -p "$scratch/home" "$scratch/runtime" "$scratch/config" "$scratch/data" "$scratch/cache"
 chmod 0700 "$scratch/runtime"
 export HOME="$scratch/home"
