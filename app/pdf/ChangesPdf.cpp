@@ -25,23 +25,41 @@ using layout::vgap;
 
 namespace {
 
+// What the text layer reads around a deleted and an inserted run, which the page shows struck through
+// and underlined: copied or read aloud, "USD [deleted: 6,000.] [inserted: 5,730.]".
+layout::TextLabel textLayerLabel(TextSpan::Kind kind) {
+    switch (kind) {
+    case TextSpan::Kind::Added:
+        return {u"[inserted: "_s, u"]"_s};
+    case TextSpan::Kind::Removed:
+        return {u"[deleted: "_s, u"]"_s};
+    case TextSpan::Kind::Same:
+        break;
+    }
+    return {};
+}
+
 struct Look {
     Color accent;
 
     TextRun run(const TextSpan& span, Color same = kBody) const {
         switch (span.kind) {
         case TextSpan::Kind::Added:
-            return {span.text, accent, layout::FontWeight::Regular, TextDecoration::Underline};
+            return {span.text, accent, layout::FontWeight::Regular, TextDecoration::Underline,
+                    textLayerLabel(span.kind)};
         case TextSpan::Kind::Removed:
-            return {span.text, kDanger, layout::FontWeight::Regular, TextDecoration::StrikeThrough};
+            return {span.text, kDanger, layout::FontWeight::Regular, TextDecoration::StrikeThrough,
+                    textLayerLabel(span.kind)};
         case TextSpan::Kind::Same:
             break;
         }
         return {span.text, same, layout::FontWeight::Regular, TextDecoration::None};
     }
 
+    // `labelled`: whether the text layer says which runs are deleted and inserted; the key, which only
+    // shows what the marks look like, does not.
     NodePtr marked(const MarkedText& text, double size, Color same = kBody,
-                   layout::FontWeight weight = layout::FontWeight::Regular) const {
+                   layout::FontWeight weight = layout::FontWeight::Regular, bool labelled = true) const {
         std::vector<TextRun> runs;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const TextSpan& span = text[i];
@@ -49,6 +67,8 @@ struct Look {
             const QString words = span.kind == TextSpan::Kind::Same ? span.text : span.text.trimmed();
             TextRun r = run({span.kind, words}, same);
             r.weight = weight;
+            if (!labelled)
+                r.label = {};
             runs.push_back(std::move(r));
             if (words.size() < span.text.size())
                 runs.push_back({span.text.mid(span.text.indexOf(words) + words.size()), same, weight,
@@ -220,7 +240,7 @@ QByteArray renderChangesPdf(const ChangesInput& input, const PdfFontSet& fonts) 
                              {TextSpan::Kind::Added, u"inserted"_s},
                              {TextSpan::Kind::Same, u", "_s},
                              {TextSpan::Kind::Removed, u"deleted"_s}},
-                            7.5, kMuted));
+                            7.5, kMuted, layout::FontWeight::Regular, false));
 
     if (!comparison.fields.isEmpty()) {
         b.push_back(vgap(18));

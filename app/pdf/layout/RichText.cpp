@@ -75,6 +75,9 @@ Size RichText::layout(LayoutContext& ctx, double maxWidth) {
         const guint end = guint(utf8.size());
         if (start == end)
             continue;
+        if (!run.label.before.isEmpty() || !run.label.after.isEmpty())
+            shaped->labels.push_back(
+                {int(start), int(end), ctx.printable(run.label.before), ctx.printable(run.label.after)});
         const guint16 r = channel(run.color.r);
         const guint16 g = channel(run.color.g);
         const guint16 b = channel(run.color.b);

@@ -12,6 +12,13 @@ namespace covenly::layout {
 
 enum class TextDecoration { None, Underline, StrikeThrough };
 
+// What the text layer reads before and after a run whose meaning the page shows only by its look, so
+// that a copied or read-aloud text says it too; the page shows neither.
+struct TextLabel {
+    QString before;
+    QString after;
+};
+
 // One run of a paragraph in its own colour, weight and decoration; the decoration line is drawn in the
 // run's colour.
 struct TextRun {
@@ -19,6 +26,7 @@ struct TextRun {
     Color color;
     FontWeight weight = FontWeight::Regular;
     TextDecoration decoration = TextDecoration::None;
+    TextLabel label = {};
 };
 
 // A paragraph of runs in one size and spacing, wrapped at word boundaries and divided between pages

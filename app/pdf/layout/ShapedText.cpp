@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -263,6 +264,13 @@ double measureInWindows(LayoutContext& ctx, const QByteArray& utf8, const TextSt
     return widest;
 }
 
+bool touchesLabel(const std::vector<LabelledRange>& labels, const PangoLayoutLine* line) {
+    const int end = line->start_index + line->length;
+    return std::any_of(labels.begin(), labels.end(), [line, end](const LabelledRange& r) {
+        return r.start < end && r.end > line->start_index;
+    });
+}
+
 } // namespace
 
 double shapingScale(const TextStyle& style) {
@@ -341,7 +349,10 @@ void ShapedText::paintLines(cairo_t* cr, size_t begin, size_t end, double x, dou
         cairo_translate(cr, x + m.x, y + m.baseline - top);
         cairo_scale(cr, scale, scale);
         cairo_move_to(cr, 0, 0);
-        pango_cairo_show_layout_line(cr, m.line);
+        if (touchesLabel(labels, m.line))
+            showLabelledLine(cr, m.line, labels);
+        else
+            pango_cairo_show_layout_line(cr, m.line);
         cairo_restore(cr);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdf/layout/LabelledLine.h"
 #include "pdf/layout/Node.h"
 #include "pdf/layout/Style.h"
 
@@ -41,6 +42,9 @@ struct ShapedText {
     double width = -1;                 // the wrapping width, or -1
     double extentWidth = 0;
     std::vector<Line> lines;
+    // Ranges of the text that the text layer reads with a label, in the text of a text shaped as one
+    // layout; the lines they touch are painted with showLabelledLine.
+    std::vector<LabelledRange> labels;
 
     ShapedText() = default;
     ShapedText(const ShapedText&) = delete;
