@@ -1,8 +1,15 @@
 #include "PdfReadBack.h"
 
+#include "fonts/FallbackFonts.h"
 #include "model/ContractJson.h"
 #include "pdf/ChangesPdf.h"
 #include "pdf/PdfTheme.h"
+#include "pdf/layout/Document.h"
+#include "pdf/layout/FontFiles.h"
+#include "pdf/layout/RichText.h"
+
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <QTest>
 
@@ -64,6 +71,65 @@ ChangesInput changedPair() {
     return {before, after, u"Version 2"_s, u"Working draft"_s};
 }
 
+// The pair with the body of its first section changed from `before` to `after`.
+ChangesInput bodyChanged(const QString& before, const QString& after) {
+    ChangesInput pair = changedPair();
+    pair.before.clauses[0].body = before;
+    pair.after = deepCopy(pair.before);
+    pair.after.clauses[0].body = after;
+    return pair;
+}
+
+// The file with its streams uncompressed, as qpdf writes it for reading.
+QByteArray uncompressed(const QByteArray& pdf) {
+    QTemporaryFile file;
+    file.open();
+    file.write(pdf);
+    file.flush();
+    QProcess qpdf;
+    qpdf.start(u"qpdf"_s, {u"--qdf"_s, u"--object-streams=disable"_s, file.fileName(), u"-"_s});
+    qpdf.waitForFinished(-1);
+    return qpdf.readAllStandardOutput();
+}
+
+// A paragraph of struck-through and underlined runs in three scripts, long enough to wrap, with or
+// without their text-layer labels.
+layout::NodePtr markedParagraph(bool labelled) {
+    const layout::TextLabel deleted =
+        labelled ? layout::TextLabel{u"[deleted: "_s, u"]"_s} : layout::TextLabel{};
+    const layout::TextLabel inserted =
+        labelled ? layout::TextLabel{u"[inserted: "_s, u"]"_s} : layout::TextLabel{};
+    const auto run = [](const QString& text, layout::TextDecoration decoration, layout::TextLabel label) {
+        const layout::Color color =
+            decoration == layout::TextDecoration::StrikeThrough ? kDanger : layout::Color::rgb(0x1f5fbf);
+        return layout::TextRun{text, decoration == layout::TextDecoration::None ? kBody : color,
+                               layout::FontWeight::Regular, decoration, label};
+    };
+    using layout::TextDecoration;
+    return layout::richText(
+        {run(u"The fee is USD "_s, TextDecoration::None, {}),
+         run(u"6,000. Payment is due within thirty days of every invoice that"_s,
+             TextDecoration::StrikeThrough, deleted),
+         run(u" "_s, TextDecoration::None, {}), run(u"5,730. and a"_s, TextDecoration::Underline, inserted),
+         run(u" \u05ea\u05e9\u05dc\u05d5\u05dd "_s, TextDecoration::None, {}),
+         run(u"\u05e9\u05dc\u05d5\u05e9\u05d9\u05dd"_s, TextDecoration::StrikeThrough, deleted),
+         run(u" "_s, TextDecoration::None, {}),
+         run(u"\u0e1c\u0e39\u0e49\u0e23\u0e31\u0e1a\u0e08\u0e49\u0e32\u0e07"_s, TextDecoration::Underline,
+             inserted)},
+        themeStyle(7.8, TextOptions().lineHeight(1.45)));
+}
+
+QByteArray markedParagraphPdf(bool labelled) {
+    layout::PageSection section;
+    section.format.width = 200;
+    section.format.height = 200;
+    section.format.margins = layout::Edges::all(20);
+    section.blocks = {markedParagraph(labelled)};
+    const PdfFontSet& fonts = testPdfFonts();
+    layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
+    return layout::renderPdf(section, pdfFamilyList());
+}
+
 } // namespace
 
 class TestChangesPdf : public QObject {
@@ -79,11 +145,14 @@ private Q_SLOTS:
         QVERIFY(
             text.contains(u"1 section changed, 1 section added; 1 field changed; 1 feedback item changed"_s));
         QVERIFY(text.contains(u"Party B email"_s));
-        QVERIFY(text.contains(u"ops@acme.test \u2192 legal@acme.test"_s));
+        QVERIFY(text.contains(u"[deleted: ops@acme.test] \u2192 [inserted: legal@acme.test]"_s));
         QVERIFY(text.contains(u"CHANGED 1. Fees"_s));
-        QVERIFY(text.contains(u"ADDED 3. Hosting"_s));
-        QVERIFY(text.contains(u"Payment is due within thirty fortyfive days"_s));
-        QVERIFY(text.contains(u"Status: Open \u2192 Resolved"_s));
+        QVERIFY(text.contains(u"ADDED 3. [inserted: Hosting]"_s));
+        QVERIFY(text.contains(u"[inserted: One year of hosting is included.]"_s));
+        QVERIFY(text.contains(u"Payment is due within [deleted: thirty] [inserted: fortyfive] days"_s));
+        QVERIFY(text.contains(u"Status: [deleted: Open] \u2192 [inserted: Resolved]"_s));
+        // The key only shows what the marks look like.
+        QVERIFY(text.contains(u"Key: inserted, deleted"_s));
         QVERIFY(text.contains(u"CTR-0007 \u00b7 Changes"_s));
 
         const QMap<QString, QString> info = pdfInfo(pdf);
@@ -97,14 +166,15 @@ private Q_SLOTS:
         ChangesInput pair = changedPair();
         pair.after.clauses[1].body = u"Five pages and a contact page."_s;
         const QString text = pdfText(renderChangesPdf(pair, testPdfFonts()));
-        QVERIFY2(text.contains(u"Five pages and a contact form. page."_s), qPrintable(text));
+        QVERIFY2(text.contains(u"Five pages and a contact [deleted: form.] [inserted: page.]"_s),
+                 qPrintable(text));
     }
 
     void strikesDeletionsAndUnderlinesInsertions() {
         const QByteArray pdf = renderChangesPdf(changedPair(), testPdfFonts());
         const QList<PdfWord> words = pdfWords(pdf, 1);
-        const QRectF deleted = boxOf(words, u"thirty"_s);
-        const QRectF inserted = boxOf(words, u"fortyfive"_s);
+        const QRectF deleted = boxOf(words, u"[deleted: thirty]"_s);
+        const QRectF inserted = boxOf(words, u"[inserted: fortyfive]"_s);
         const QRectF kept = boxOf(words, u"Payment"_s);
         QVERIFY(!deleted.isEmpty() && !inserted.isEmpty() && !kept.isEmpty());
         constexpr double scale = 4;
@@ -119,6 +189,77 @@ private Q_SLOTS:
         // Unchanged words carry no line at all.
         const auto anyInk = [](QRgb p) { return qGray(p) < 200; };
         QVERIFY(!lineAcross(page, scale, kept, 0.3, 1.2, anyInk));
+    }
+
+    // Copied or read aloud, each deleted and inserted run says what it is, whole across line breaks and
+    // in every script, one glyph long or many.
+    void readsDeletedAndInsertedRunsAsSuch_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("read");
+        QTest::addRow("amount") << u"The project fee is USD 6,000. A deposit is due."_s
+                                << u"The project fee is USD 5,730. A deposit is due."_s
+                                << u"USD [deleted: 6,000.] [inserted: 5,730.] A deposit"_s;
+        QTest::addRow("short word") << u"Pay fi now."_s << u"Pay fl now."_s
+                                    << u"Pay [deleted: fi] [inserted: fl] now."_s;
+        const QString longer = u"within thirty days of receipt of each invoice issued by the studio for work "
+                               u"done in the month before, by bank transfer to the account it names"_s;
+        QTest::addRow("wrapped") << u"Payment is due "_s + longer + u"."_s << u"Payment is due on signing."_s
+                                 << u"Payment is due [deleted: "_s + longer + u".] [inserted: on signing.]"_s;
+        QTest::addRow("Thai") << u"\u0e1c\u0e39\u0e49\u0e23\u0e31\u0e1a\u0e08\u0e49\u0e32\u0e07 \u0e01"_s
+                              << u"\u0e1c\u0e39\u0e49\u0e23\u0e31\u0e1a\u0e08\u0e49\u0e32\u0e07 \u0e02"_s
+                              << u"\u0e1c\u0e39\u0e49\u0e23\u0e31\u0e1a\u0e08\u0e49\u0e32\u0e07 "
+                                 u"[deleted: \u0e01] [inserted: \u0e02]"_s;
+    }
+    void readsDeletedAndInsertedRunsAsSuch() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, read);
+        const QByteArray pdf = renderChangesPdf(bodyChanged(before, after), testPdfFonts());
+        const QString text = pdfText(pdf).simplified();
+        QVERIFY2(text.contains(read), qPrintable(text));
+        // The labels never enter a font's own map of its glyphs: a reader
+        // that knows no replacement text reads the visible letters, here as everywhere else.
+        // The Unicode maps' entries are <glyph> <UTF-16 hex>.
+        const QByteArray files = uncompressed(pdf).toLower();
+        QVERIFY(files.contains("beginbfchar"));
+        for (const QString& word : {u"[deleted: "_s, u"[inserted: "_s}) {
+            const QByteArray utf16 = QByteArray(reinterpret_cast<const char*>(word.utf16()), word.size() * 2);
+            QByteArray bigEndian;
+            for (qsizetype i = 0; i < utf16.size(); i += 2)
+                bigEndian += utf16.mid(i + 1, 1) + utf16.mid(i, 1);
+            QVERIFY2(!files.contains("> <" + bigEndian.toHex()), qPrintable(word));
+        }
+        QVERIFY2(pdfCheckFindings(pdf).isEmpty(), qPrintable(pdfCheckFindings(pdf)));
+    }
+
+    // Right to left, the label's words stand beside the run's words, which keep their own order.
+    void readsRightToLeftRunsInTheirOwnOrder() {
+        const QString thirty = u"\u05e9\u05dc\u05d5\u05e9\u05d9\u05dd"_s;
+        const QString forty = u"\u05d0\u05e8\u05d1\u05e2\u05d9\u05dd"_s;
+        const QString pay = u"\u05ea\u05e9\u05dc\u05d5\u05dd \u05ea\u05d5\u05da "_s;
+        const QString text = pdfText(renderChangesPdf(
+            bodyChanged(pay + thirty + u" \u05d9\u05d5\u05dd."_s, pay + forty + u" \u05d9\u05d5\u05dd."_s),
+            testPdfFonts()));
+        QString reversed = thirty;
+        std::reverse(reversed.begin(), reversed.end());
+        QVERIFY2(text.contains(thirty) && text.contains(forty) && !text.contains(reversed), qPrintable(text));
+        QVERIFY(text.contains(u"deleted:"_s) && text.contains(u"inserted:"_s));
+    }
+
+    // The labels are in the text layer alone: the page is the same to the pixel, its lines where they
+    // were, at screen and print resolutions.
+    void labelsLeaveThePageAsItWas() {
+        const QByteArray labelled = markedParagraphPdf(true);
+        const QByteArray plain = markedParagraphPdf(false);
+        QVERIFY(pdfText(labelled).contains(u"[deleted: 6,000."_s));
+        QVERIFY(!pdfText(plain).contains(u"deleted"_s));
+        QVERIFY(pdfText(plain, 1).count(u'\n') > 3); // the runs wrap across lines
+        for (const int dpi : {100, 300}) {
+            const QImage expected = renderPageWithPoppler(plain, 0, dpi);
+            QVERIFY(!expected.isNull());
+            QCOMPARE(renderPageWithPoppler(labelled, 0, dpi), expected);
+        }
     }
 
     void saysWhenNothingChanged() {

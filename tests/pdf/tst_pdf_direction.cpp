@@ -35,8 +35,12 @@ template <typename Pick> QList<Extent> linesOf(const QList<PdfWord>& words, Pick
     return lines.values();
 }
 
+// The changes document reads an inserted line as one word, "[inserted: …]": its first letter decides.
 bool rightToLeft(const QString& word) {
-    const QChar::Direction d = word.front().direction();
+    const QString letters = QString(word).remove(u"[inserted: "_s);
+    if (letters.isEmpty())
+        return false;
+    const QChar::Direction d = letters.front().direction();
     return d == QChar::DirR || d == QChar::DirAL;
 }
 
@@ -83,8 +87,9 @@ private Q_SLOTS:
         const QList<PdfWord> words = pdfWords(documentWith(kind, mixedText(word, last)), 1);
         // The long paragraph's lines, then the one-word paragraph's.
         const QList<Extent> rtl = linesOf(words, rightToLeft);
-        const QList<Extent> ltr = linesOf(words, [](const QString& w) { return w == u"left"_s; });
-        const QList<Extent> latinAlone = linesOf(words, [](const QString& w) { return w == u"last"_s; });
+        const QList<Extent> ltr = linesOf(words, [](const QString& w) { return w.contains(u"left"_s); });
+        const QList<Extent> latinAlone =
+            linesOf(words, [](const QString& w) { return w.contains(u"last"_s); });
         QVERIFY2(rtl.size() >= 3 && ltr.size() >= 2 && latinAlone.size() == 1,
                  qPrintable(u"%1 %2"_s.arg(rtl.size()).arg(ltr.size())));
         const double leftEdge = ltr.front().left;

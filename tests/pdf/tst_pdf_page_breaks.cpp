@@ -198,7 +198,7 @@ private Q_SLOTS:
                 pageTexts(renderChangesPdf({before, after, u"Version 1"_s, u"Version 2"_s}, testPdfFonts()));
             for (int p = 0; p < pages.size(); ++p) {
                 for (int i = 2; i <= 6; ++i) {
-                    const QString heading = u"REMOVED %1. Section %1"_s.arg(i);
+                    const QString heading = u"REMOVED %1. [deleted: Section %1]"_s.arg(i);
                     if (!pages[p].contains(heading))
                         continue;
                     const QString tag = u"s"_s + QString::number(i) + u'x';

@@ -212,7 +212,8 @@ bool needsShaperRenderer(PangoFont* font, const PangoGlyphString* glyphs) {
     if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
         return true;
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
-        if (glyphs->glyphs[i].glyph != PANGO_GLYPH_EMPTY && (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG))
+        if (glyphs->glyphs[i].glyph != PANGO_GLYPH_EMPTY &&
+            (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG))
             return true;
     }
     return false;
