@@ -1,6 +1,7 @@
 #include "pdf/layout/MarkFonts.h"
 
 #include "pdf/layout/LayoutContext.h"
+#include "pdf/layout/Utf8.h"
 
 #include <pango/pangocairo.h>
 
@@ -144,10 +145,10 @@ void keepMarksWithTheirLetters(LayoutContext& ctx, PangoAttrList* attrs, const c
     while (p < end) {
         const char* letter = p;
         std::vector<gunichar> cluster{g_utf8_get_char(p)};
-        p = g_utf8_next_char(p);
+        p = nextCharacter(p);
         while (p < end && g_unichar_ismark(g_utf8_get_char(p))) {
             cluster.push_back(g_utf8_get_char(p));
-            p = g_utf8_next_char(p);
+            p = nextCharacter(p);
         }
         if (cluster.size() == 1 || g_unichar_ismark(cluster.front()))
             continue;

@@ -2,6 +2,7 @@
 
 #include "pdf/layout/LayoutContext.h"
 #include "pdf/layout/MarkFonts.h"
+#include "pdf/layout/Utf8.h"
 
 #include <pango/pangocairo.h>
 
@@ -95,11 +96,11 @@ void clusterByGrapheme(PangoLayout* layout) {
     std::vector<int> graphemeStart(size_t(bytes) + 1, 0);
     int start = 0;
     int character = 0;
-    for (const char* p = text; p < text + bytes; p = g_utf8_next_char(p), ++character) {
+    for (const char* p = text; p < text + bytes; p = nextCharacter(p), ++character) {
         const int at = int(p - text);
         if (character < attrCount && attrs[character].is_cursor_position)
             start = at;
-        const int next = int(g_utf8_next_char(p) - text);
+        const int next = int(nextCharacter(p) - text);
         for (int b = at; b < next && b <= bytes; ++b)
             graphemeStart[size_t(b)] = start;
     }
