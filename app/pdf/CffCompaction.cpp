@@ -1,50 +1,17 @@
 #include "pdf/CffCompaction.h"
 
+#include "pdf/Flate.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfScanner.h"
 
 #include <hb-subset.h>
 #include <hb.h>
-#include <zlib.h>
 
 #include <memory>
 
 namespace covenly {
 
 namespace {
-
-// A font program larger than this once inflated is not one cairo wrote; it is left alone.
-constexpr qsizetype maxProgramSize = 64 * 1024 * 1024;
-
-std::optional<QByteArray> inflated(QByteArrayView data) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
-    QByteArray out;
-    int status = Z_OK;
-    while (status == Z_OK && out.size() < maxProgramSize) {
-        char chunk[64 * 1024];
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        return std::nullopt;
-    return out;
-}
-
-QByteArray deflated(const QByteArray& data) {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-              uLong(data.size()), Z_BEST_COMPRESSION);
-    out.truncate(qsizetype(size));
-    return out;
-}
 
 // Just enough of the CFF structure to count the glyphs: the header, the name and top DICT indexes, the
 // CharStrings offset in the first top DICT and the count of the index there.

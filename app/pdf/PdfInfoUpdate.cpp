@@ -3,6 +3,7 @@
 #include "pdf/CffCompaction.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfScanner.h"
+#include "pdf/SimpleFontMerge.h"
 
 #include <QCryptographicHash>
 
@@ -282,7 +283,16 @@ QByteArray rewrite(const QByteArray& pdf, const StartXref& start, const QList<Pd
         fail(u"/Info names the catalogue or no object"_s);
     const qint64 size = std::max(trailer.size, info.number + 1);
 
-    const std::map<qint64, QByteArray> fontPrograms = compactedFontPrograms(pdf, spans);
+    std::map<qint64, QByteArray> fontPrograms = compactedFontPrograms(pdf, spans);
+    QList<PdfObjectSpan> objectSpans;
+    for (const Span& span : spans)
+        objectSpans.append({span.number, span.begin, span.end});
+    // The two passes touch different objects (CFF programs, TrueType fonts and content); should they
+    // ever meet, the fonts stay as cairo wrote them.
+    const std::map<qint64, QByteArray> joinedFonts = mergedSimpleFonts(pdf, objectSpans);
+    if (std::none_of(joinedFonts.begin(), joinedFonts.end(),
+                     [&](const auto& entry) { return fontPrograms.count(entry.first); }))
+        fontPrograms.insert(joinedFonts.begin(), joinedFonts.end());
     QByteArray out = pdf.left(spans.front().begin);
     std::map<qint64, qsizetype> offsets;
     for (const Span& span : spans) {

@@ -178,6 +178,47 @@ private Q_SLOTS:
         QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
     }
 
+    void facesAreEmbeddedOnce_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fontsBefore");
+        QTest::addColumn<int>("fontsAfter");
+        // WinAnsi letters, string delimiters and a character past Latin-1 that WinAnsi has (the dash)
+        // share a simple font; the ligature and the arrow go into the CID font of the same face.
+        QTest::newRow("simple and CID font per weight")
+            << u"Fine (draft) \\ \u00e9t\u00e9 \u2014 \ufb01le \u2192 \u0142"_s << 4 << 2;
+        QTest::newRow("WinAnsi text alone") << u"Fine (draft) \u00e9t\u00e9"_s << 2 << 2;
+    }
+
+    // A TrueType face cairo splits into a simple and a CID font leaves the rewrite as one CID font per
+    // weight, which draws and reads back exactly as cairo's two did.
+    void facesAreEmbeddedOnce() {
+        QFETCH(QString, text);
+        QFETCH(int, fontsBefore);
+        QFETCH(int, fontsAfter);
+        const QByteArray raw = cairoPdfIn("Noto Sans", text.toUtf8().constData());
+        const QByteArray pdf = withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+
+        QCOMPARE(pdfFontNames(raw).size(), fontsBefore);
+        const QStringList names = pdfFontNames(pdf);
+        QCOMPARE(names.size(), fontsAfter);
+        QCOMPARE(pdfFontPrograms(pdf).size(), fontsAfter);
+        QCOMPARE(names.filter(u"Bold"_s).size(), 1);
+        if (fontsAfter < fontsBefore)
+            QVERIFY(pdf.size() < raw.size());
+
+        QCOMPARE(pdfCheckFindings(pdf), QString());
+        QCOMPARE(pdfText(pdf), pdfText(raw));
+        QCOMPARE(pdfWords(pdf, 1).size(), pdfWords(raw, 1).size());
+        for (int i = 0; i < pdfWords(pdf, 1).size(); ++i)
+            QCOMPARE(pdfWords(pdf, 1)[i].box, pdfWords(raw, 1)[i].box);
+        for (const double scale : {100.0 / 72, 300.0 / 72})
+            QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
+        for (const int dpi : {100, 300})
+            QCOMPARE(renderPageWithPoppler(pdf, 0, dpi), renderPageWithPoppler(raw, 0, dpi));
+        QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+        QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+    }
+
     // A file of object streams cannot be copied object by object: the information is appended to it as
     // an update, everything before it kept as it was.
     void updatesAFileOfCrossReferenceStreams() {
