@@ -236,7 +236,7 @@ compactedFontProgram(const QByteArray& object, const std::function<std::optional
         const std::optional<QByteArray> compact = compactedCff(*program);
         if (!compact)
             return std::nullopt;
-        const QByteArray data = deflated(*compact);
+        const QByteArray data = deflated(*compact, FlateLevel::Best);
         QByteArray out = QByteArray::number(*number) + ' ' + QByteArray::number(*generation) + " obj\n<<";
         for (const auto& [key, value] : entries)
             out += ' ' + key + ' ' + (key == "/Length" ? QByteArray::number(data.size()) : value);

@@ -31,11 +31,11 @@ std::optional<QByteArray> inflated(QByteArrayView data) {
     return out;
 }
 
-QByteArray deflated(const QByteArray& data) {
+QByteArray deflated(const QByteArray& data, FlateLevel level) {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-              uLong(data.size()), Z_BEST_COMPRESSION);
+              uLong(data.size()), level == FlateLevel::Best ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION);
     out.truncate(qsizetype(size));
     return out;
 }

@@ -10,7 +10,10 @@ namespace covenly {
 // The data of a Flate-compressed stream inflated, or nothing when it is damaged or inflates past 64 MB
 // (no stream cairo writes comes near that).
 std::optional<QByteArray> inflated(QByteArrayView data);
-// `data` compressed at the best level; equal inputs give equal outputs.
-QByteArray deflated(const QByteArray& data);
+// How hard to compress: the best level for small data worth every byte (font programs), the default
+// level, which cairo writes content at and which costs far less time, for the rest.
+enum class FlateLevel { Best, Default };
+// `data` compressed at `level`; equal inputs give equal outputs.
+QByteArray deflated(const QByteArray& data, FlateLevel level);
 
 } // namespace covenly

@@ -6,9 +6,13 @@
 #include "pdf/TrueTypeMerge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace covenly {
 
@@ -28,7 +32,8 @@ bool isRegular(char c) {
     return !isSpace(c) && !isDelimiter(c);
 }
 bool isInteger(QByteArrayView word) {
-    return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !word.isEmpty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // One token of PDF syntax, as it stands in the text.
@@ -38,19 +43,23 @@ struct Token {
     qsizetype end = 0;
 };
 
-// The tokens of data[begin, end): words, names, strings and the brackets of arrays and dictionaries.
-QList<Token> tokens(const QByteArray& data, qsizetype begin, qsizetype end) {
-    QList<Token> out;
-    qsizetype i = begin;
+// The next token of data[i, end) after i, i moved past it: a word, a name, a string or a bracket of
+// an array or dictionary. False at the end.
+bool nextToken(const QByteArray& data, qsizetype& i, qsizetype end, Token& token) {
     while (i < end) {
         const char c = data[i];
+        const qsizetype start = i;
         if (isSpace(c)) {
             ++i;
-        } else if (c == '%') {
+            continue;
+        }
+        if (c == '%') {
             while (i < end && data[i] != '\n' && data[i] != '\r')
                 ++i;
-        } else if (c == '(') {
-            const qsizetype start = i++;
+            continue;
+        }
+        if (c == '(') {
+            ++i;
             int depth = 1;
             while (i < end && depth > 0) {
                 if (data[i] == '\\')
@@ -63,40 +72,39 @@ QList<Token> tokens(const QByteArray& data, qsizetype begin, qsizetype end) {
             }
             if (depth > 0)
                 throw Unexpected{};
-            out.append({Token::String, start, i});
-        } else if (c == '<' && i + 1 < end && data[i + 1] == '<') {
-            out.append({Token::Open, i, i + 2});
+            token = {Token::String, start, i};
+        } else if ((c == '<' || c == '>') && i + 1 < end && data[i + 1] == c) {
             i += 2;
-        } else if (c == '>' && i + 1 < end && data[i + 1] == '>') {
-            out.append({Token::Close, i, i + 2});
-            i += 2;
+            token = {c == '<' ? Token::Open : Token::Close, start, i};
         } else if (c == '<') {
-            const qsizetype start = i;
             while (i < end && data[i] != '>')
                 ++i;
             if (i == end)
                 throw Unexpected{};
-            out.append({Token::HexString, start, ++i});
+            token = {Token::HexString, start, ++i};
         } else if (c == '[' || c == '{') {
-            out.append({Token::Open, i, i + 1});
-            ++i;
+            token = {Token::Open, start, ++i};
         } else if (c == ']' || c == '}') {
-            out.append({Token::Close, i, i + 1});
+            token = {Token::Close, start, ++i};
+        } else if (c == '/' || isRegular(c)) {
             ++i;
-        } else if (c == '/') {
-            const qsizetype start = i++;
             while (i < end && isRegular(data[i]))
                 ++i;
-            out.append({Token::Name, start, i});
-        } else if (isRegular(c)) {
-            const qsizetype start = i;
-            while (i < end && isRegular(data[i]))
-                ++i;
-            out.append({Token::Word, start, i});
+            token = {c == '/' ? Token::Name : Token::Word, start, i};
         } else {
             throw Unexpected{}; // a stray ')' or '>'
         }
+        return true;
     }
+    return false;
+}
+
+// The tokens of data[begin, end).
+QList<Token> tokens(const QByteArray& data, qsizetype begin, qsizetype end) {
+    QList<Token> out;
+    Token token;
+    while (nextToken(data, begin, end, token))
+        out.append(token);
     return out;
 }
 
@@ -104,9 +112,8 @@ QByteArrayView textOf(const QByteArray& data, const Token& token) {
     return QByteArrayView(data).sliced(token.begin, token.end - token.begin);
 }
 
-// The bytes a literal or hex string stands for.
-QByteArray stringBytes(QByteArrayView text, Token::Kind kind) {
-    QByteArray out;
+// The bytes a literal or hex string stands for, appended to `out`.
+void appendStringBytes(QByteArrayView text, Token::Kind kind, std::string& out) {
     if (kind == Token::HexString) {
         QByteArray digits;
         for (char c : text.sliced(1, text.size() - 2))
@@ -117,7 +124,8 @@ QByteArray stringBytes(QByteArrayView text, Token::Kind kind) {
         const QByteArray bytes = QByteArray::fromHex(digits);
         if (bytes.toHex() != digits.toLower())
             throw Unexpected{};
-        return bytes;
+        out.append(bytes.constData(), size_t(bytes.size()));
+        return;
     }
     for (qsizetype i = 1; i + 1 < text.size(); ++i) {
         char c = text[i];
@@ -148,7 +156,6 @@ QByteArray stringBytes(QByteArrayView text, Token::Kind kind) {
             out += named ? to[named - from] : c;
         }
     }
-    return out;
 }
 
 // `text` with every indirect reference to a key of `targets` naming its value instead.
@@ -159,7 +166,8 @@ QByteArray redirected(const QByteArray& text, const std::map<qint64, qint64>& ta
     for (qsizetype i = 0; i + 2 < found.size(); ++i) {
         const QByteArrayView number = textOf(text, found[i]);
         if (found[i].kind != Token::Word || !isInteger(number) || found[i + 1].kind != Token::Word ||
-            textOf(text, found[i + 1]) != "0" || found[i + 2].kind != Token::Word || textOf(text, found[i + 2]) != "R")
+            textOf(text, found[i + 1]) != "0" || found[i + 2].kind != Token::Word ||
+            textOf(text, found[i + 2]) != "R")
             continue;
         const auto target = targets.find(number.toLongLong());
         if (target == targets.end())
@@ -212,17 +220,20 @@ public:
     std::map<qint64, QByteArray> run();
 
 private:
-    struct Show {
-        qint64 stream = 0;
-        QByteArray font;
-        QList<Token> strings;
-        QByteArray codes;
+    // A string shown in a content stream: the font it is shown in (an index of fontNames_), where it
+    // lies in the stream's data and its codes in codes_. Kept small: a page shows thousands.
+    struct ShownString {
+        qint32 font = 0;
+        quint32 begin = 0;
+        quint32 end = 0;
+        quint32 codesBegin = 0;
+        quint32 codesEnd = 0;
     };
     struct Face {
         qint64 simple = 0;
         qint64 composite = 0;
         QByteArray resourceName;
-        std::map<uchar, int> cids;
+        std::array<int, 256> cids; // the CID of each one-byte code shown, or -1
         std::map<qint64, QByteArray> objects;
         std::set<qint64> dropped;
     };
@@ -234,7 +245,7 @@ private:
     }
     std::optional<QByteArray> streamData(const Object& object, std::optional<qint64>* lengthObject) const;
     QByteArray streamObject(const Object& object, const QByteArray& data,
-                            const QList<std::pair<QByteArray, QByteArray>>& changed) const;
+                            const QList<std::pair<QByteArray, QByteArray>>& changed, FlateLevel level) const;
     void readContent(const Object& stream);
     std::map<QByteArray, std::set<qint64>> fontResources() const;
     std::optional<Face> join(qint64 simple, qint64 composite, const QByteArray& name) const;
@@ -242,7 +253,21 @@ private:
 
     const QByteArray& pdf_;
     std::map<qint64, Object> objects_;
-    QList<Show> shows_;
+    std::vector<ShownString> shown_; // in the order of the content streams and within each
+    std::string codes_;
+    std::vector<Token> operands_;
+    QList<QByteArray> fontNames_;                  // every font resource name content shows text in
+    std::map<QByteArray, int> fontIndex_;          // the index of each in fontNames_
+    std::vector<std::array<bool, 256>> usedCodes_; // which codes each shows
+    // Each content stream's data, inflated once, the object holding its length if any and its strings
+    // (shown_[firstShown, endShown)).
+    struct Content {
+        QByteArray data;
+        std::optional<qint64> lengthObject;
+        size_t firstShown = 0;
+        size_t endShown = 0;
+    };
+    std::map<qint64, Content> contents_;
 };
 
 Object Merger::read(const PdfObjectSpan& span) const {
@@ -268,12 +293,14 @@ Object Merger::read(const PdfObjectSpan& span) const {
     }
     const QList<Token> found = tokens(pdf_, span.begin, object.headerEnd);
     for (qsizetype i = 0; i + 2 < found.size(); ++i)
-        if (textOf(pdf_, found[i + 2]) == "R" && found[i].kind == Token::Word && isInteger(textOf(pdf_, found[i])))
+        if (textOf(pdf_, found[i + 2]) == "R" && found[i].kind == Token::Word &&
+            isInteger(textOf(pdf_, found[i])))
             object.references.insert(textOf(pdf_, found[i]).toLongLong());
     return object;
 }
 
-std::optional<QByteArray> Merger::streamData(const Object& stream, std::optional<qint64>* lengthObject) const {
+std::optional<QByteArray> Merger::streamData(const Object& stream,
+                                             std::optional<qint64>* lengthObject) const {
     if (!stream.streamKeyword || !stream.has("/Filter", "/FlateDecode") || stream.value("/DecodeParms"))
         return std::nullopt;
     const std::optional<QByteArray> lengthText = stream.value("/Length");
@@ -314,15 +341,18 @@ std::optional<QByteArray> Merger::streamData(const Object& stream, std::optional
 // The stream object written anew around `data` (compressed here), its entries as they were but those
 // in `changed` and a direct /Length.
 QByteArray Merger::streamObject(const Object& object, const QByteArray& data,
-                                const QList<std::pair<QByteArray, QByteArray>>& changed) const {
-    const QByteArray compressed = deflated(data);
-    QByteArray out = QByteArray::number(object.span->number) + ' ' + QByteArray::number(object.generation) +
-                     " obj\n<<";
+                                const QList<std::pair<QByteArray, QByteArray>>& changed,
+                                FlateLevel level) const {
+    const QByteArray compressed = deflated(data, level);
+    QByteArray out =
+        QByteArray::number(object.span->number) + ' ' + QByteArray::number(object.generation) + " obj\n<<";
     for (const auto& [key, value] : object.dict) {
-        const auto replaced = std::find_if(changed.begin(), changed.end(), [&](const auto& c) { return c.first == key; });
+        const auto replaced =
+            std::find_if(changed.begin(), changed.end(), [&](const auto& c) { return c.first == key; });
         out += ' ' + key + ' ' +
-               (key == "/Length" ? QByteArray::number(compressed.size())
-                                 : replaced != changed.end() ? replaced->second : value);
+               (key == "/Length"            ? QByteArray::number(compressed.size())
+                : replaced != changed.end() ? replaced->second
+                                            : value);
     }
     return out + " >>\nstream\n" + compressed + "\nendstream\nendobj\n";
 }
@@ -330,23 +360,27 @@ QByteArray Merger::streamObject(const Object& object, const QByteArray& data,
 // Notes every text shown in a content stream with the font it is shown in; a font set by a caller (a
 // form drawn before any Tf), inline images and word spacing are more than this merge reads.
 void Merger::readContent(const Object& stream) {
-    std::optional<qint64> unusedLength;
-    const std::optional<QByteArray> data = streamData(stream, &unusedLength);
+    std::optional<qint64> lengthObject;
+    std::optional<QByteArray> data = streamData(stream, &lengthObject);
     if (!data)
         throw Unexpected{};
-    const QList<Token> found = tokens(*data, 0, data->size());
-    QByteArray font;
-    QList<QByteArray> saved;
-    qsizetype operands = 0;
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        const QByteArrayView word = textOf(*data, found[i]);
-        const bool isOperator = found[i].kind == Token::Word && !(word[0] >= '0' && word[0] <= '9') &&
+    const size_t firstShown = shown_.size();
+    int font = -1;
+    QList<int> saved;
+    std::vector<Token>& operands = operands_; // the current operator's, kept from stream to stream
+    operands.clear();
+    const auto arg = [&](qsizetype k) -> const Token& { return operands[size_t(k)]; };
+    Token token;
+    for (qsizetype at = 0; nextToken(*data, at, data->size(), token);) {
+        const QByteArrayView word = textOf(*data, token);
+        const bool isOperator = token.kind == Token::Word && !(word[0] >= '0' && word[0] <= '9') &&
                                 word[0] != '-' && word[0] != '+' && word[0] != '.' && word != "true" &&
                                 word != "false" && word != "null";
-        if (!isOperator)
+        if (!isOperator) {
+            operands.push_back(token);
             continue;
-        const QList<Token> args = found.mid(operands, i - operands);
-        operands = i + 1;
+        }
+        const qsizetype argCount = qsizetype(operands.size());
         if (word == "q") {
             saved.append(font);
         } else if (word == "Q") {
@@ -354,24 +388,39 @@ void Merger::readContent(const Object& stream) {
                 throw Unexpected{};
             font = saved.takeLast();
         } else if (word == "Tf") {
-            if (args.size() != 2 || args[0].kind != Token::Name)
+            if (argCount != 2 || arg(0).kind != Token::Name)
                 throw Unexpected{};
-            font = textOf(*data, args[0]).toByteArray();
-        } else if (word == "Tj" || word == "'" || word == "TJ") {
-            if (font.isEmpty())
-                throw Unexpected{};
-            Show show{stream.span->number, font, {}, {}};
-            for (const Token& arg : args) {
-                if (arg.kind == Token::String || arg.kind == Token::HexString) {
-                    show.strings.append(arg);
-                    show.codes += stringBytes(textOf(*data, arg), arg.kind);
-                }
+            const auto [name, added] =
+                fontIndex_.try_emplace(textOf(*data, arg(0)).toByteArray(), int(fontNames_.size()));
+            if (added) {
+                fontNames_.append(name->first);
+                usedCodes_.push_back({});
             }
-            shows_.append(show);
-        } else if (word == "\"" || word == "BI" || word == "ID" || (word == "Tw" && (args.size() != 1 || textOf(*data, args[0]).toDouble() != 0))) {
+            font = name->second;
+        } else if (word == "Tj" || word == "'" || word == "TJ") {
+            if (font < 0)
+                throw Unexpected{};
+            std::array<bool, 256>& used = usedCodes_[size_t(font)];
+            for (qsizetype k = 0; k < argCount; ++k) {
+                const Token& string = arg(k);
+                if (string.kind != Token::String && string.kind != Token::HexString)
+                    continue;
+                const size_t codesBegin = codes_.size();
+                appendStringBytes(textOf(*data, string), string.kind, codes_);
+                for (size_t c = codesBegin; c < codes_.size(); ++c)
+                    used[uchar(codes_[c])] = true;
+                if (codes_.size() > std::numeric_limits<quint32>::max())
+                    throw Unexpected{};
+                shown_.push_back({font, quint32(string.begin), quint32(string.end), quint32(codesBegin),
+                                  quint32(codes_.size())});
+            }
+        } else if (word == "\"" || word == "BI" || word == "ID" ||
+                   (word == "Tw" && (argCount != 1 || textOf(*data, arg(0)).toDouble() != 0))) {
             throw Unexpected{};
         }
+        operands.clear();
     }
+    contents_[stream.span->number] = {std::move(*data), lengthObject, firstShown, shown_.size()};
 }
 
 // Every font resource name with the font objects it names, over every resource dictionary.
@@ -388,7 +437,8 @@ std::map<QByteArray, std::set<qint64>> Merger::fontResources() const {
     };
     for (const auto& [number, object] : objects_) {
         try {
-            if (const std::optional<QByteArray> fonts = object.value("/Font"); fonts && fonts->startsWith("<<"))
+            if (const std::optional<QByteArray> fonts = object.value("/Font");
+                fonts && fonts->startsWith("<<"))
                 addFonts(*fonts);
             if (const std::optional<QByteArray> resources = object.value("/Resources");
                 resources && resources->startsWith("<<")) {
@@ -467,7 +517,8 @@ std::map<uint, QByteArray> toUnicodeMap(const QByteArray& cmap, int codeBytes) {
                 if (last < first || start.size() != 4)
                     throw Unexpected{};
                 for (uint c = first; c <= last; ++c)
-                    map[c] = QByteArray::number(start.toUInt(nullptr, 16) + (c - first), 16).rightJustified(4, '0');
+                    map[c] = QByteArray::number(start.toUInt(nullptr, 16) + (c - first), 16)
+                                 .rightJustified(4, '0');
                 i += 3;
             }
         } else {
@@ -481,16 +532,18 @@ std::map<uint, QByteArray> toUnicodeMap(const QByteArray& cmap, int codeBytes) {
 }
 
 QByteArray toUnicodeCMap(const std::map<uint, QByteArray>& map) {
-    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo\n"
-                     "<< /Registry (Adobe)\n   /Ordering (UCS)\n   /Supplement 0\n>> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <ffff>\n"
-                     "endcodespacerange\n";
+    QByteArray out =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo\n"
+        "<< /Registry (Adobe)\n   /Ordering (UCS)\n   /Supplement 0\n>> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <ffff>\n"
+        "endcodespacerange\n";
     auto entry = map.begin();
     while (entry != map.end()) {
         const qsizetype count = std::min<qsizetype>(100, std::distance(entry, map.end()));
         out += QByteArray::number(count) + " beginbfchar\n";
         for (qsizetype k = 0; k < count; ++k, ++entry)
-            out += '<' + QByteArray::number(entry->first, 16).rightJustified(4, '0') + "> <" + entry->second + ">\n";
+            out += '<' + QByteArray::number(entry->first, 16).rightJustified(4, '0') + "> <" + entry->second +
+                   ">\n";
         out += "endbfchar\n";
     }
     return out + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
@@ -515,7 +568,8 @@ std::optional<char32_t> winAnsiCharacter(uchar code) {
     return std::nullopt;
 }
 
-std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNumber, const QByteArray& name) const {
+std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNumber,
+                                         const QByteArray& name) const {
     const Object& simple = objects_.at(simpleNumber);
     const Object& composite = objects_.at(compositeNumber);
     const std::optional<QByteArray> descendants = composite.value("/DescendantFonts");
@@ -541,6 +595,7 @@ std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNu
         return std::nullopt;
 
     Face face{simpleNumber, compositeNumber, name, {}, {}, {}};
+    face.cids.fill(-1);
     std::optional<qint64> simpleFileLength, cidFileLength, simpleToUnicodeLength, cidToUnicodeLength;
     const std::optional<QByteArray> simpleProgram = streamData(*simpleFile, &simpleFileLength);
     const std::optional<QByteArray> cidProgram = streamData(*cidFile, &cidFileLength);
@@ -560,32 +615,30 @@ std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNu
         widths.append(width);
     const qint64 firstChar = firstCharText->toLongLong();
     std::map<int, QByteArray> newWidths;
-    for (const Show& show : shows_) {
-        if (show.font != name)
+    const auto shown = fontIndex_.find(name);
+    for (int byte = 0; shown != fontIndex_.end() && byte < 256; ++byte) {
+        const uchar code = uchar(byte);
+        if (!usedCodes_[size_t(shown->second)][code])
             continue;
-        for (const char byte : show.codes) {
-            const uchar code = uchar(byte);
-            if (face.cids.count(code))
-                continue;
-            const std::optional<char32_t> character = winAnsiCharacter(code);
-            const auto written = simpleText.find(code);
-            if (!character || written == simpleText.end())
-                return std::nullopt;
-            const std::optional<int> glyph = trueTypeGlyphForUnicode(*simpleProgram, *character);
-            const QList<char32_t> writtenCharacters = codePoints(written->second);
-            // The glyph a reader draws must be the one the text names, or the join would be a guess.
-            if (!glyph || writtenCharacters.size() != 1 ||
-                trueTypeGlyphForUnicode(*simpleProgram, writtenCharacters[0]) != glyph ||
-                code - firstChar < 0 || code - firstChar >= widths.size())
-                return std::nullopt;
-            const int cid = *baseGlyphs + *glyph;
-            const QByteArray width = widths[code - firstChar];
-            if ((newWidths.count(cid) && newWidths[cid] != width) || (text.count(uint(cid)) && text[uint(cid)] != written->second))
-                return std::nullopt;
-            newWidths[cid] = width;
-            text[uint(cid)] = written->second;
-            face.cids[code] = cid;
-        }
+        const std::optional<char32_t> character = winAnsiCharacter(code);
+        const auto written = simpleText.find(code);
+        if (!character || written == simpleText.end())
+            return std::nullopt;
+        const std::optional<int> glyph = trueTypeGlyphForUnicode(*simpleProgram, *character);
+        const QList<char32_t> writtenCharacters = codePoints(written->second);
+        // The glyph a reader draws must be the one the text names, or the join would be a guess.
+        if (!glyph || writtenCharacters.size() != 1 ||
+            trueTypeGlyphForUnicode(*simpleProgram, writtenCharacters[0]) != glyph || code - firstChar < 0 ||
+            code - firstChar >= widths.size())
+            return std::nullopt;
+        const int cid = *baseGlyphs + *glyph;
+        const QByteArray width = widths[code - firstChar];
+        if ((newWidths.count(cid) && newWidths[cid] != width) ||
+            (text.count(uint(cid)) && text[uint(cid)] != written->second))
+            return std::nullopt;
+        newWidths[cid] = width;
+        text[uint(cid)] = written->second;
+        face.cids[code] = cid;
     }
 
     QByteArray w = widthsBefore->left(widthsBefore->lastIndexOf(']'));
@@ -599,15 +652,17 @@ std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNu
     w += " ]";
 
     const auto rewritten = [&](const Object& o, const QByteArray& key, const QByteArray& value) {
-        QByteArray out = QByteArray::number(o.span->number) + ' ' + QByteArray::number(o.generation) + " obj\n<<";
+        QByteArray out =
+            QByteArray::number(o.span->number) + ' ' + QByteArray::number(o.generation) + " obj\n<<";
         for (const auto& [k, v] : o.dict)
             out += ' ' + k + ' ' + (k == key ? value : v);
         return out + " >>\nendobj\n";
     };
     face.objects[cidFont->span->number] = rewritten(*cidFont, "/W", w);
-    face.objects[cidFile->span->number] =
-        streamObject(*cidFile, *merged, {{"/Length1", QByteArray::number(merged->size())}});
-    face.objects[cidToUnicode->span->number] = streamObject(*cidToUnicode, toUnicodeCMap(text), {});
+    face.objects[cidFile->span->number] = streamObject(
+        *cidFile, *merged, {{"/Length1", QByteArray::number(merged->size())}}, FlateLevel::Default);
+    face.objects[cidToUnicode->span->number] =
+        streamObject(*cidToUnicode, toUnicodeCMap(text), {}, FlateLevel::Default);
 
     // The simple font goes with what only it used; the lengths of the streams written anew go too.
     std::set<qint64> dropped{simpleNumber, simpleDescriptor->span->number, simpleFile->span->number,
@@ -618,8 +673,8 @@ std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNu
     for (const qint64 number : dropped)
         if (number != simpleNumber && !onlyReferencedFrom(number, dropped))
             return std::nullopt;
-    for (const auto& [stream, length] :
-         {std::pair{cidFile->span->number, cidFileLength}, std::pair{cidToUnicode->span->number, cidToUnicodeLength}})
+    for (const auto& [stream, length] : {std::pair{cidFile->span->number, cidFileLength},
+                                         std::pair{cidToUnicode->span->number, cidToUnicodeLength}})
         if (length && onlyReferencedFrom(*length, {stream}))
             dropped.insert(*length);
     face.dropped = dropped;
@@ -636,7 +691,8 @@ std::map<qint64, QByteArray> Merger::run() {
             for (qsizetype i = 0; i + 2 < found.size(); ++i)
                 if (textOf(value, found[i + 2]) == "R")
                     contents.insert(textOf(value, found[i]).toLongLong());
-        } else if (object.streamKeyword && (object.has("/Subtype", "/Form") || object.has("/PatternType", "1"))) {
+        } else if (object.streamKeyword &&
+                   (object.has("/Subtype", "/Form") || object.has("/PatternType", "1"))) {
             contents.insert(number);
         }
     }
@@ -665,8 +721,9 @@ std::map<qint64, QByteArray> Merger::run() {
     QList<Face> faces;
     for (const auto& [number, font] : objects_) {
         if (!font.has("/Type", "/Font") || !font.has("/Subtype", "/TrueType") ||
-            !font.has("/Encoding", "/WinAnsiEncoding") || faceName(font).isEmpty() || nameOf[number].isEmpty() ||
-            names.at(nameOf[number]).size() != 1 || faceId(nameOf[number]).isEmpty())
+            !font.has("/Encoding", "/WinAnsiEncoding") || faceName(font).isEmpty() ||
+            nameOf[number].isEmpty() || names.at(nameOf[number]).size() != 1 ||
+            faceId(nameOf[number]).isEmpty())
             continue;
         std::optional<qint64> partner;
         int partners = 0;
@@ -687,43 +744,56 @@ std::map<qint64, QByteArray> Merger::run() {
 
     std::map<qint64, QByteArray> out;
     std::map<qint64, qint64> targets;
-    std::map<QByteArray, const Face*> byName;
+    std::vector<const Face*> faceOfFont(size_t(fontNames_.size()), nullptr); // by index of fontNames_
     for (const Face& face : faces) {
         for (const auto& [number, text] : face.objects)
             out[number] = text;
         for (const qint64 number : face.dropped)
             out[number] = QByteArray();
         targets[face.simple] = face.composite;
-        byName[face.resourceName] = &face;
+        if (const auto shown = fontIndex_.find(face.resourceName); shown != fontIndex_.end())
+            faceOfFont[size_t(shown->second)] = &face;
     }
 
-    std::map<qint64, QList<const Show*>> showsByStream;
-    for (const Show& show : shows_)
-        if (byName.count(show.font))
-            showsByStream[show.stream].append(&show);
-    for (const auto& [number, shows] : showsByStream) {
+    for (const auto& [number, content] : contents_) {
+        const auto shows = [&](const ShownString& string) {
+            return faceOfFont[size_t(string.font)] != nullptr;
+        };
+        const auto first = std::find_if(shown_.begin() + qsizetype(content.firstShown),
+                                        shown_.begin() + qsizetype(content.endShown), shows);
+        if (first == shown_.begin() + qsizetype(content.endShown))
+            continue; // no text in a joined font: the stream stays as it is
         const Object& stream = objects_.at(number);
-        std::optional<qint64> length;
-        const QByteArray data = *streamData(stream, &length);
-        QByteArray content;
+        const QByteArrayView data = content.data;
+        // Each code grows from at least one byte to four hex digits.
+        const size_t codes = shown_[content.endShown - 1].codesEnd - first->codesBegin;
+        QByteArray rewritten(data.size() + qsizetype(codes) * 3, Qt::Uninitialized);
+        char* to = rewritten.data();
         qsizetype copied = 0;
-        for (const Show* show : shows) {
-            const Face& face = *byName.at(show->font);
-            for (const Token& string : show->strings) {
-                QByteArray codes = "<";
-                for (const char byte : stringBytes(textOf(data, string), string.kind))
-                    codes += QByteArray::number(face.cids.at(uchar(byte)), 16).rightJustified(4, '0');
-                content += data.mid(copied, string.begin - copied) + codes + '>';
-                copied = string.end;
+        for (auto string = first; string != shown_.begin() + qsizetype(content.endShown); ++string) {
+            const Face* face = faceOfFont[size_t(string->font)];
+            if (!face)
+                continue;
+            const QByteArrayView before = data.sliced(copied, string->begin - copied);
+            to = std::copy(before.begin(), before.end(), to);
+            *to++ = '<';
+            for (size_t c = string->codesBegin; c < string->codesEnd; ++c) {
+                const int cid = face->cids[uchar(codes_[c])];
+                for (const int shift : {12, 8, 4, 0})
+                    *to++ = "0123456789abcdef"[(cid >> shift) & 0xf];
             }
+            *to++ = '>';
+            copied = string->end;
         }
-        content += data.mid(copied);
+        const QByteArrayView rest = data.sliced(copied);
+        to = std::copy(rest.begin(), rest.end(), to);
+        rewritten.truncate(to - rewritten.data());
         QList<std::pair<QByteArray, QByteArray>> changed;
         for (const auto& [key, value] : stream.dict)
             changed.append({key, redirected(value, targets)});
-        out[number] = streamObject(stream, content, changed);
-        if (length && onlyReferencedFrom(*length, {number}))
-            out[*length] = QByteArray();
+        out[number] = streamObject(stream, rewritten, changed, FlateLevel::Default);
+        if (content.lengthObject && onlyReferencedFrom(*content.lengthObject, {number}))
+            out[*content.lengthObject] = QByteArray();
     }
 
     // Every other reference to a simple font names the joined one instead.

@@ -57,8 +57,8 @@ quint32 checksum(const QByteArray& table) {
 struct Program {
     std::map<quint32, QByteArray> tables;
     int glyphCount = 0;
-    std::vector<QByteArray> glyphs;               // each glyph's glyf bytes
-    std::vector<std::pair<uint, int>> metrics;    // advance and left side bearing per glyph
+    std::vector<QByteArray> glyphs;            // each glyph's glyf bytes
+    std::vector<std::pair<uint, int>> metrics; // advance and left side bearing per glyph
 
     const QByteArray* table(const char (&name)[5]) const { return table(tagOf(name)); }
     const QByteArray* table(quint32 tag) const {
@@ -100,7 +100,8 @@ std::optional<Program> readProgram(const QByteArray& font) {
         hmtx->size() < qsizetype(longMetrics) * 4 + qsizetype(program.glyphCount - int(longMetrics)) * 2)
         return std::nullopt;
     const auto locaAt = [&](int glyph) -> qint64 {
-        return longOffsets ? qint64(u32(*loca, qsizetype(glyph) * 4)) : qint64(u16(*loca, qsizetype(glyph) * 2)) * 2;
+        return longOffsets ? qint64(u32(*loca, qsizetype(glyph) * 4))
+                           : qint64(u16(*loca, qsizetype(glyph) * 2)) * 2;
     };
     for (int glyph = 0; glyph < program.glyphCount; ++glyph) {
         const qint64 begin = locaAt(glyph);
@@ -110,9 +111,10 @@ std::optional<Program> readProgram(const QByteArray& font) {
         program.glyphs.push_back(glyf->mid(begin, end - begin));
         const uint metric = std::min(uint(glyph), longMetrics - 1);
         const uint advance = u16(*hmtx, qsizetype(metric) * 4);
-        const int bearing = uint(glyph) < longMetrics
-                                ? s16(*hmtx, qsizetype(glyph) * 4 + 2)
-                                : s16(*hmtx, qsizetype(longMetrics) * 4 + qsizetype(glyph - int(longMetrics)) * 2);
+        const int bearing =
+            uint(glyph) < longMetrics
+                ? s16(*hmtx, qsizetype(glyph) * 4 + 2)
+                : s16(*hmtx, qsizetype(longMetrics) * 4 + qsizetype(glyph - int(longMetrics)) * 2);
         program.metrics.emplace_back(advance, bearing);
     }
     return program;
@@ -195,7 +197,8 @@ std::optional<QByteArray> withGlyphsAppended(const QByteArray& base, const QByte
     std::vector<QByteArray> glyphs = a->glyphs;
     std::vector<std::pair<uint, int>> metrics = a->metrics;
     for (int glyph = 0; glyph < b->glyphCount; ++glyph) {
-        std::optional<QByteArray> shifted = shiftedComponents(b->glyphs[size_t(glyph)], a->glyphCount, b->glyphCount);
+        std::optional<QByteArray> shifted =
+            shiftedComponents(b->glyphs[size_t(glyph)], a->glyphCount, b->glyphCount);
         if (!shifted)
             return std::nullopt;
         glyphs.push_back(std::move(*shifted));
