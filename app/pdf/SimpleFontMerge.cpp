@@ -245,7 +245,7 @@ private:
     }
     std::optional<QByteArray> streamData(const Object& object, std::optional<qint64>* lengthObject) const;
     QByteArray streamObject(const Object& object, const QByteArray& data,
-                            const QList<std::pair<QByteArray, QByteArray>>& changed, FlateLevel level) const;
+                            const QList<std::pair<QByteArray, QByteArray>>& changed) const;
     void readContent(const Object& stream);
     std::map<QByteArray, std::set<qint64>> fontResources() const;
     std::optional<Face> join(qint64 simple, qint64 composite, const QByteArray& name) const;
@@ -341,9 +341,8 @@ std::optional<QByteArray> Merger::streamData(const Object& stream,
 // The stream object written anew around `data` (compressed here), its entries as they were but those
 // in `changed` and a direct /Length.
 QByteArray Merger::streamObject(const Object& object, const QByteArray& data,
-                                const QList<std::pair<QByteArray, QByteArray>>& changed,
-                                FlateLevel level) const {
-    const QByteArray compressed = deflated(data, level);
+                                const QList<std::pair<QByteArray, QByteArray>>& changed) const {
+    const QByteArray compressed = deflated(data, FlateLevel::Default);
     QByteArray out =
         QByteArray::number(object.span->number) + ' ' + QByteArray::number(object.generation) + " obj\n<<";
     for (const auto& [key, value] : object.dict) {
@@ -659,10 +658,9 @@ std::optional<Merger::Face> Merger::join(qint64 simpleNumber, qint64 compositeNu
         return out + " >>\nendobj\n";
     };
     face.objects[cidFont->span->number] = rewritten(*cidFont, "/W", w);
-    face.objects[cidFile->span->number] = streamObject(
-        *cidFile, *merged, {{"/Length1", QByteArray::number(merged->size())}}, FlateLevel::Default);
-    face.objects[cidToUnicode->span->number] =
-        streamObject(*cidToUnicode, toUnicodeCMap(text), {}, FlateLevel::Default);
+    face.objects[cidFile->span->number] =
+        streamObject(*cidFile, *merged, {{"/Length1", QByteArray::number(merged->size())}});
+    face.objects[cidToUnicode->span->number] = streamObject(*cidToUnicode, toUnicodeCMap(text), {});
 
     // The simple font goes with what only it used; the lengths of the streams written anew go too.
     std::set<qint64> dropped{simpleNumber, simpleDescriptor->span->number, simpleFile->span->number,
@@ -791,7 +789,7 @@ std::map<qint64, QByteArray> Merger::run() {
         QList<std::pair<QByteArray, QByteArray>> changed;
         for (const auto& [key, value] : stream.dict)
             changed.append({key, redirected(value, targets)});
-        out[number] = streamObject(stream, rewritten, changed, FlateLevel::Default);
+        out[number] = streamObject(stream, rewritten, changed);
         if (content.lengthObject && onlyReferencedFrom(*content.lengthObject, {number}))
             out[*content.lengthObject] = QByteArray();
     }
