@@ -346,8 +346,8 @@ QByteArray Merger::streamObject(const Object& object, const QByteArray& data,
     QByteArray out =
         QByteArray::number(object.span->number) + ' ' + QByteArray::number(object.generation) + " obj\n<<";
     for (const auto& [key, value] : object.dict) {
-        const auto replaced =
-            std::find_if(changed.begin(), changed.end(), [&](const auto& c) { return c.first == key; });
+        const auto replaced = std::find_if(changed.begin(), changed.end(),
+                                           [&name = key](const auto& c) { return c.first == name; });
         out += ' ' + key + ' ' +
                (key == "/Length"            ? QByteArray::number(compressed.size())
                 : replaced != changed.end() ? replaced->second
@@ -796,8 +796,9 @@ std::map<qint64, QByteArray> Merger::run() {
 
     // Every other reference to a simple font names the joined one instead.
     for (const auto& [number, object] : objects_) {
-        if (out.count(number) || std::none_of(targets.begin(), targets.end(), [&](const auto& t) {
-                return object.references.count(t.first);
+        if (out.count(number) ||
+            std::none_of(targets.begin(), targets.end(), [&references = object.references](const auto& t) {
+                return references.count(t.first);
             }))
             continue;
         const qsizetype begin = object.span->begin;
