@@ -199,23 +199,88 @@ QByteArray dictionaryText(const PdfScanner::Entries& entries) {
     return out + "\n>>\n";
 }
 
-// The catalogue with every entry it had except /Lang, then /Lang.
-QByteArray catalogWithLanguage(const QByteArray& pdf, const Span& span, const QString& language) {
+// The entries of an object that is a plain dictionary; nothing for any other object (a stream too).
+std::optional<PdfScanner::Entries> plainDictionary(const QByteArray& pdf, const Span& span) {
     PdfScanner s(pdf, span.begin, span.end);
     s.integer();
     s.integer();
     s.keyword("obj");
     PdfScanner::Entries entries = s.dictionary();
     if (!s.keyword("endobj"))
-        fail(u"the catalogue is not a plain dictionary"_s);
-    const bool isCatalog = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
-        return entry.first == "/Type" && entry.second == "/Catalog";
-    });
-    if (!isCatalog)
-        fail(u"/Root is not a catalogue"_s);
-    entries.removeIf([](const auto& entry) { return entry.first == "/Lang"; });
-    entries.append({"/Lang", textString(language)});
+        return std::nullopt;
+    return entries;
+}
+
+std::optional<QByteArray> entryValue(const PdfScanner::Entries& entries, const QByteArray& key) {
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const auto& candidate) { return candidate.first == key; });
+    return entry == entries.end() ? std::nullopt : std::optional<QByteArray>(entry->second);
+}
+
+// The entries with `key` set to `value`, at the end, so that finishing a finished file changes nothing.
+void setEntry(PdfScanner::Entries& entries, const QByteArray& key, const QByteArray& value) {
+    entries.removeIf([&](const auto& entry) { return entry.first == key; });
+    entries.append({key, value});
+}
+
+QByteArray objectText(const Span& span, const PdfScanner::Entries& entries) {
     return objectHeader(span.number, span.generation) + dictionaryText(entries) + "endobj\n";
+}
+
+// The catalogue with the document's language, and a viewer's title bar showing the document's title
+// rather than its file name.
+QByteArray finishedCatalog(const QByteArray& pdf, const Span& span, const QString& language) {
+    std::optional<PdfScanner::Entries> entries = plainDictionary(pdf, span);
+    if (!entries)
+        fail(u"the catalogue is not a plain dictionary"_s);
+    if (entryValue(*entries, "/Type") != "/Catalog")
+        fail(u"/Root is not a catalogue"_s);
+    setEntry(*entries, "/Lang", textString(language));
+    setEntry(*entries, "/ViewerPreferences", "<< /DisplayDocTitle true >>");
+    return objectText(span, *entries);
+}
+
+// What a link does, in words for a reader who cannot follow it by sight: the address a mailto link
+// writes to, or the address it opens. Literal strings only (what the documents write); their escapes
+// stay valid inside the new string.
+std::optional<QByteArray> linkDescription(const PdfScanner::Entries& link) {
+    const std::optional<QByteArray> action = entryValue(link, "/A");
+    if (!action || !action->startsWith("<<"))
+        return std::nullopt;
+    PdfScanner s(*action, 0, action->size());
+    const std::optional<QByteArray> uri = entryValue(s.dictionary(), "/URI");
+    if (!uri || !uri->startsWith('(') || !uri->endsWith(')'))
+        return std::nullopt;
+    const QByteArray address = uri->mid(1, uri->size() - 2);
+    return address.startsWith("mailto:") ? "(E-mail " + address.mid(7) + ')' : "(Open " + address + ')';
+}
+
+// Link annotations printed with their page (the print flag) and described; pages with annotations
+// visiting them in the order of the page's structure. Nothing for every other object, which is copied
+// as written.
+std::optional<QByteArray> finishedAnnotationOrPage(const QByteArray& pdf, const Span& span) {
+    // cairo opens these dictionaries with their /Type: only the object's first line is looked at.
+    const QByteArray head =
+        QByteArray::fromRawData(pdf.constData() + span.begin, std::min<qsizetype>(span.end - span.begin, 64));
+    const bool annotation = head.contains("/Type /Annot");
+    const qsizetype page = head.indexOf("/Type /Page");
+    if (!annotation && (page < 0 || head.mid(page + 11, 1) == "s"))
+        return std::nullopt;
+    std::optional<PdfScanner::Entries> entries = plainDictionary(pdf, span);
+    if (!entries)
+        return std::nullopt;
+    if (annotation) {
+        if (entryValue(*entries, "/Subtype") != "/Link")
+            return std::nullopt;
+        setEntry(*entries, "/F", "4");
+        if (const std::optional<QByteArray> description = linkDescription(*entries))
+            setEntry(*entries, "/Contents", *description);
+        return objectText(span, *entries);
+    }
+    if (!entryValue(*entries, "/Annots"))
+        return std::nullopt;
+    setEntry(*entries, "/Tabs", "/S");
+    return objectText(span, *entries);
 }
 
 QByteArray xrefLine(qint64 offset, qint64 generation, char kind) {
@@ -301,9 +366,11 @@ QByteArray rewrite(const QByteArray& pdf, const StartXref& start, const QList<Pd
             continue;
         offsets[span.number] = out.size();
         if (span.number == root->number)
-            out += catalogWithLanguage(pdf, span, language);
+            out += finishedCatalog(pdf, span, language);
         else if (replaced != fontPrograms.end())
             out += replaced->second;
+        else if (const std::optional<QByteArray> finished = finishedAnnotationOrPage(pdf, span))
+            out += *finished;
         else
             out += pdf.mid(span.begin, span.end - span.begin);
     }

@@ -150,6 +150,30 @@ QStringList pdfLinkUris(const QByteArray& pdf) {
     return uris;
 }
 
+QList<PdfLinkAnnotation> pdfLinkAnnotations(const QByteArray& pdf) {
+    QPDF doc;
+    openPdf(doc, pdf);
+    QList<PdfLinkAnnotation> links;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(doc).getAllPages()) {
+        QPDFObjectHandle tabs = page.getObjectHandle().getKey("/Tabs");
+        for (QPDFAnnotationObjectHelper& annotation : page.getAnnotations("/Link")) {
+            QPDFObjectHandle contents = annotation.getObjectHandle().getKey("/Contents");
+            links.append({contents.isString() ? fromUtf8String(contents.getUTF8Value()) : QString(),
+                          annotation.getFlags(),
+                          tabs.isName() ? QString::fromStdString(tabs.getName()) : QString()});
+        }
+    }
+    return links;
+}
+
+bool pdfDisplaysDocTitle(const QByteArray& pdf) {
+    QPDF doc;
+    openPdf(doc, pdf);
+    QPDFObjectHandle preferences = doc.getRoot().getKey("/ViewerPreferences");
+    return preferences.isDictionary() && preferences.getKey("/DisplayDocTitle").isBool() &&
+           preferences.getKey("/DisplayDocTitle").getBoolValue();
+}
+
 QString pdfLanguage(const QByteArray& pdf) {
     QPDF doc;
     openPdf(doc, pdf);

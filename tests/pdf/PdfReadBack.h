@@ -42,6 +42,16 @@ QList<PdfFontProgram> pdfFontPrograms(const QByteArray& pdf);
 QList<QPair<QString, int>> pdfOutline(const QByteArray& pdf);
 // The URIs of every page's link annotations, page by page.
 QStringList pdfLinkUris(const QByteArray& pdf);
+// The link annotations as a reader finds them: their description, their flags, and the tab order of
+// the page they are on.
+struct PdfLinkAnnotation {
+    QString contents;
+    int flags = 0;
+    QString pageTabs;
+};
+QList<PdfLinkAnnotation> pdfLinkAnnotations(const QByteArray& pdf);
+// Whether a viewer is asked to show the document's title rather than its file name.
+bool pdfDisplaysDocTitle(const QByteArray& pdf);
 // The document catalogue's /Lang entry, or an empty text.
 QString pdfLanguage(const QByteArray& pdf);
 // The same document written anew with its objects packed into object streams and a cross-reference

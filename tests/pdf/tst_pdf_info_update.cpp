@@ -109,6 +109,14 @@ private Q_SLOTS:
         // The same document otherwise, with cairo's own information gone from the file.
         QCOMPARE(pdfPageCount(pdf), 2);
         QCOMPARE(pdfLinkUris(pdf), QStringList{u"mailto:a@b.example"_s});
+        // The link printed with its page and described; the page visited in its structure's order; the
+        // viewer titled by the document.
+        const QList<PdfLinkAnnotation> links = pdfLinkAnnotations(pdf);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].contents, u"E-mail a@b.example"_s);
+        QCOMPARE(links[0].flags, 4);
+        QCOMPARE(links[0].pageTabs, u"/S"_s);
+        QVERIFY(pdfDisplaysDocTitle(pdf));
         QCOMPARE(pdfOutline(pdf), (QList<QPair<QString, int>>{{u"Second"_s, 2}}));
         QVERIFY(!pdf.contains("cairographics"));
     }
