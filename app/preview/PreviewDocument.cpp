@@ -1,6 +1,7 @@
 #include "preview/PreviewDocument.h"
 
 #include <QPdfDocument>
+#include <QPdfSelection>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,15 @@ PreviewDocument::~PreviewDocument() {
 
 int PreviewDocument::pageCount() const {
     return document_->pageCount();
+}
+
+const QString& PreviewDocument::pageText(int index) {
+    pageTexts_.resize(size_t(pageCount()));
+    std::optional<QString>& text = pageTexts_[size_t(index)];
+    if (!text) {
+        text = document_->getAllText(index).text();
+    }
+    return *text;
 }
 
 QSizeF PreviewDocument::pagePointSize(int index) const {

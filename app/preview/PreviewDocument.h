@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPdfDocument;
 
@@ -35,6 +37,8 @@ public:
     int pageCount() const;
     QSizeF pagePointSize(int index) const; // in points
     QPdfDocument& pdf() { return *document_; }
+    // What the page reads, taken from the document once: a pass at a new width reads it again for free.
+    const QString& pageText(int index);
 
 private:
     friend std::unique_ptr<PreviewDocument> openPdfForPreview(const QByteArray&, qint64, PreviewRefusal*);
@@ -42,7 +46,8 @@ private:
 
     QByteArray bytes_;
     QBuffer buffer_;
-    std::unique_ptr<QPdfDocument> document_; // declared last: closed before the buffer goes
+    std::vector<std::optional<QString>> pageTexts_; // each read when first asked for
+    std::unique_ptr<QPdfDocument> document_;        // declared last: closed before the buffer goes
 };
 
 // Opens bytes for the preview, or gives nullptr (and the reason in *refusal): empty, more than maxBytes,

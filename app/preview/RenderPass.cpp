@@ -109,7 +109,7 @@ std::optional<RenderedPages> drawPages(PreviewDocument& document, int layoutWidt
         }
         result.pages.append(std::move(*page));
         result.thumbnails.append(std::move(*thumbnail));
-        result.texts.append(document.pdf().getAllText(i).text());
+        result.texts.append(document.pageText(i));
     }
     return result;
 }
