@@ -29,6 +29,15 @@ using namespace covenly::editortest;
 class TstComparePage : public QObject {
     Q_OBJECT
 
+    // The editor home on a draft with one saved version, shown wide enough for the preview beside it.
+    static std::unique_ptr<QWidget> shownHomeWithVersion(AppState& state) {
+        state.editStructure([&](ContractRecord& draft) { draft = draftWithVersion(); });
+        std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
+        home->resize(900, 720);
+        home->show();
+        return home;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         prepare();
@@ -38,10 +47,7 @@ private Q_SLOTS:
     void opensFromAVersionRowAndReadsTheSummary() {
         ManualClock clock; // the state's pauses wait for the test
         AppState state;
-        state.editStructure([&](ContractRecord& draft) { draft = draftWithVersion(); });
-        std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
-        home->resize(900, 720);
-        home->show();
+        const std::unique_ptr<QWidget> home = shownHomeWithVersion(state);
         QVERIFY(QTest::qWaitForWindowExposed(home.get()));
         auto* stack = qobject_cast<PreviewPageStack*>(home.get());
         auto* editor = qobject_cast<EditorScreen*>(stack->editor());
@@ -114,10 +120,7 @@ private Q_SLOTS:
     void everyTabStopShowsItsFocus() {
         ManualClock clock; // the state's pauses wait for the test
         AppState state;
-        state.editStructure([&](ContractRecord& draft) { draft = draftWithVersion(); });
-        std::unique_ptr<QWidget> home(createEditorHome(state, nullptr));
-        home->resize(900, 720);
-        home->show();
+        const std::unique_ptr<QWidget> home = shownHomeWithVersion(state);
         QVERIFY(QTest::qWaitForWindowExposed(home.get()));
         auto* stack = qobject_cast<PreviewPageStack*>(home.get());
         auto* editor = qobject_cast<EditorScreen*>(stack->editor());
