@@ -2,6 +2,7 @@
 
 #include "fonts/FallbackFonts.h"
 #include "pdf/PdfError.h"
+#include "pdf/PdfFinishing.h"
 #include "pdf/PdfInfoUpdate.h"
 #include "pdf/layout/FontFiles.h"
 
@@ -39,7 +40,7 @@ QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts,
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
         const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
         reportMissingFonts();
-        return withDocumentInfo(raw, info);
+        return finishedPdf(withDocumentInfo(raw, info), {});
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();
         throw;
