@@ -76,7 +76,7 @@ QByteArray xmpPacket(const DocumentMetadata& m) {
         "         <pdfaProperty:name>part</pdfaProperty:name>\n"
         "         <pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
         "         <pdfaProperty:category>internal</pdfaProperty:category>\n"
-        "         <pdfaProperty:description>Part of ISO 14289 the document conforms to</pdfaProperty:description>\n"
+        "         <pdfaProperty:description>ISO 14289 part followed</pdfaProperty:description>\n"
         "        </rdf:li>\n"
         "       </rdf:Seq>\n"
         "      </pdfaSchema:property>\n"
@@ -87,8 +87,8 @@ QByteArray xmpPacket(const DocumentMetadata& m) {
         " </rdf:RDF>\n"
         "</x:xmpmeta>\n"
         "<?xpacket end=\"w\"?>"_s.arg(xmlText(archivableText(m.title)), xmlText(archivableText(m.author)),
-                                       xmpDate(m.created), xmlText(archivableText(m.creator)),
-                                       xmlText(archivableText(m.producer)));
+                                      xmpDate(m.created), xmlText(archivableText(m.creator)),
+                                      xmlText(archivableText(m.producer)));
     return packet.toUtf8();
 }
 

@@ -10,8 +10,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,7 +49,9 @@ struct XmlNode {
     QString text;
     QList<XmlNode> children;
 
-    bool is(QStringView wantedNs, QStringView wantedName) const { return ns == wantedNs && name == wantedName; }
+    bool is(QStringView wantedNs, QStringView wantedName) const {
+        return ns == wantedNs && name == wantedName;
+    }
     const XmlNode* child(QStringView wantedNs, QStringView wantedName) const {
         for (const XmlNode& c : children)
             if (c.is(wantedNs, wantedName))
@@ -93,7 +97,8 @@ std::optional<XmlNode> parseXml(const QByteArray& xml, QString& error) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            XmlNode node{reader.namespaceUri().toString(), reader.name().toString(), reader.attributes(), {}, {}};
+            XmlNode node{
+                reader.namespaceUri().toString(), reader.name().toString(), reader.attributes(), {}, {}};
             open.last()->children.append(node);
             open.append(&open.last()->children.last());
             break;
@@ -178,7 +183,9 @@ QDateTime pdfDate(const QString& text) {
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return {};
-    const auto part = [&m](int i, int fallback) { return m.captured(i).isEmpty() ? fallback : m.captured(i).toInt(); };
+    const auto part = [&m](int i, int fallback) {
+        return m.captured(i).isEmpty() ? fallback : m.captured(i).toInt();
+    };
     QDateTime time(QDate(part(1, 0), part(2, 1), part(3, 1)), QTime(part(4, 0), part(5, 0), part(6, 0)),
                    Qt::UTC);
     if (!m.captured(8).isEmpty()) {
@@ -201,10 +208,12 @@ void checkMetadata(QPDF& pdf, QStringList& out) {
     if (dictionary.hasKey("/Filter"))
         out << u"the metadata stream is filtered: "_s + fromStd(dictionary.getKey("/Filter").unparse());
     const QByteArray packet = streamBytes(metadata);
-    static const QRegularExpression header(u"^<\\?xpacket begin=\"(\uFEFF)?\" id=\"W5M0MpCehiHzreSzNTczkc9d\"\\?>"_s);
+    static const QRegularExpression header(
+        u"^<\\?xpacket begin=\"(\uFEFF)?\" id=\"W5M0MpCehiHzreSzNTczkc9d\"\\?>"_s);
     if (!header.match(QString::fromUtf8(packet)).hasMatch())
         out << u"the metadata does not start with an xpacket header of begin and id alone"_s;
-    if (!packet.trimmed().endsWith("<?xpacket end=\"w\"?>") && !packet.trimmed().endsWith("<?xpacket end=\"r\"?>"))
+    if (!packet.trimmed().endsWith("<?xpacket end=\"w\"?>") &&
+        !packet.trimmed().endsWith("<?xpacket end=\"r\"?>"))
         out << u"the metadata does not end with an xpacket trailer"_s;
 
     QString error;
@@ -215,7 +224,9 @@ void checkMetadata(QPDF& pdf, QStringList& out) {
     }
     Xmp xmp;
     collectDescriptions(*tree, xmp);
-    const auto value = [&xmp](const QString& ns, const QString& name) { return xmp.values.value({ns, name}); };
+    const auto value = [&xmp](const QString& ns, const QString& name) {
+        return xmp.values.value({ns, name});
+    };
 
     if (value(kPdfaId, u"part"_s) != QStringList{u"2"_s})
         out << u"pdfaid:part is not 2: "_s + value(kPdfaId, u"part"_s).join(u", "_s);
@@ -264,11 +275,11 @@ void checkMetadata(QPDF& pdf, QStringList& out) {
             const QDateTime ours = pdfDate(expected);
             const QDateTime theirs = QDateTime::fromString(found.first(), Qt::ISODate);
             if (!ours.isValid() || !theirs.isValid() || ours != theirs)
-                out << u"the information's "_s + what + u" "_s + expected + u" differs from the metadata's "_s +
-                           found.first();
+                out << u"the information's "_s + what + u" "_s + expected +
+                           u" differs from the metadata's "_s + found.first();
         } else if (found.first() != expected) {
-            out << u"the information's "_s + what + u" \""_s + expected + u"\" differs from the metadata's \""_s +
-                       found.first() + u'"';
+            out << u"the information's "_s + what + u" \""_s + expected +
+                       u"\" differs from the metadata's \""_s + found.first() + u'"';
         }
     }
 }
@@ -283,8 +294,9 @@ void checkFile(const QByteArray& bytes, QPDF& pdf, QStringList& out) {
         out << u"the header is not %PDF-1.0 to %PDF-1.7 on a line of its own"_s;
     } else {
         const QByteArray comment = bytes.mid(m.capturedLength(), 5);
-        const bool binary = comment.size() == 5 && comment[0] == '%' &&
-                            std::all_of(comment.begin() + 1, comment.end(), [](char c) { return uchar(c) > 127; });
+        const bool binary =
+            comment.size() == 5 && comment[0] == '%' &&
+            std::all_of(comment.begin() + 1, comment.end(), [](char c) { return uchar(c) > 127; });
         if (!binary)
             out << u"the header is not followed by a comment of four bytes above 127"_s;
     }
@@ -292,7 +304,8 @@ void checkFile(const QByteArray& bytes, QPDF& pdf, QStringList& out) {
     if (trailer.hasKey("/Encrypt"))
         out << u"the file is encrypted"_s;
     Handle id = trailer.getKey("/ID");
-    if (!id.isArray() || id.getArrayNItems() != 2 || !id.getArrayItem(0).isString() || !id.getArrayItem(1).isString())
+    if (!id.isArray() || id.getArrayNItems() != 2 || !id.getArrayItem(0).isString() ||
+        !id.getArrayItem(1).isString())
         out << u"the trailer has no /ID of two strings"_s;
 }
 
@@ -340,19 +353,18 @@ bool checkOutputIntent(QPDF& pdf, QStringList& out) {
 // ---- Every object, whatever refers to it ----
 
 const QSet<QString>& forbiddenActions() {
-    static const QSet<QString> set = {u"Launch"_s,   u"Sound"_s,       u"Movie"_s,     u"ResetForm"_s,
-                                      u"ImportData"_s, u"JavaScript"_s, u"Hide"_s,      u"SetOCGState"_s,
+    static const QSet<QString> set = {u"Launch"_s,     u"Sound"_s,      u"Movie"_s,      u"ResetForm"_s,
+                                      u"ImportData"_s, u"JavaScript"_s, u"Hide"_s,       u"SetOCGState"_s,
                                       u"Rendition"_s,  u"Trans"_s,      u"GoTo3DView"_s, u"GoToR"_s,
                                       u"GoToE"_s,      u"SubmitForm"_s};
     return set;
 }
 
 const QSet<QString>& blendModes() {
-    static const QSet<QString> set = {u"Normal"_s,    u"Compatible"_s, u"Multiply"_s,   u"Screen"_s,
-                                      u"Overlay"_s,   u"Darken"_s,     u"Lighten"_s,    u"ColorDodge"_s,
-                                      u"ColorBurn"_s, u"HardLight"_s,  u"SoftLight"_s,  u"Difference"_s,
-                                      u"Exclusion"_s, u"Hue"_s,        u"Saturation"_s, u"Color"_s,
-                                      u"Luminosity"_s};
+    static const QSet<QString> set = {
+        u"Normal"_s,    u"Compatible"_s, u"Multiply"_s,   u"Screen"_s,    u"Overlay"_s,   u"Darken"_s,
+        u"Lighten"_s,   u"ColorDodge"_s, u"ColorBurn"_s,  u"HardLight"_s, u"SoftLight"_s, u"Difference"_s,
+        u"Exclusion"_s, u"Hue"_s,        u"Saturation"_s, u"Color"_s,     u"Luminosity"_s};
     return set;
 }
 
@@ -376,8 +388,8 @@ struct ObjectWalk {
     }
 
     void dictionary(Handle d, bool stream, const QString& where) {
-        for (const char* key : {"/JS", "/JavaScript", "/AA", "/EF", "/EmbeddedFiles", "/RichMedia", "/OPI", "/Alternates",
-                                "/TR", "/HTP"})
+        for (const char* key : {"/JS", "/JavaScript", "/AA", "/EF", "/EmbeddedFiles", "/RichMedia", "/OPI",
+                                "/Alternates", "/TR", "/HTP"})
             if (d.hasKey(key))
                 report(QString::fromLatin1(key) + u" in "_s + where);
         if (d.hasKey("/TR2") && !d.getKey("/TR2").isNameAndEquals("/Default"))
@@ -391,8 +403,8 @@ struct ObjectWalk {
             if (forbiddenActions().contains(action))
                 report(u"a "_s + action + u" action in "_s + where);
             static const QSet<QString> named = {u"NextPage"_s, u"PrevPage"_s, u"FirstPage"_s, u"LastPage"_s};
-            if (action == u"Named"_s && !named.contains(fromStd(d.getKey("/N").isName() ? d.getKey("/N").getName() : "")
-                                                              .mid(1)))
+            if (action == u"Named"_s &&
+                !named.contains(fromStd(d.getKey("/N").isName() ? d.getKey("/N").getName() : "").mid(1)))
                 report(u"a named action other than page navigation in "_s + where);
         }
         Handle subtype = d.getKey("/Subtype");
@@ -409,7 +421,8 @@ struct ObjectWalk {
                 if (d.hasKey(key))
                     report(u"a stream with external data in "_s + where);
             const std::string filters = d.getKey("/Filter").unparse();
-            if (filters.find("/LZWDecode") != std::string::npos || filters.find("/Crypt") != std::string::npos)
+            if (filters.find("/LZWDecode") != std::string::npos ||
+                filters.find("/Crypt") != std::string::npos)
                 report(u"an LZW or crypt filter in "_s + where);
         }
     }
@@ -436,7 +449,8 @@ struct ObjectWalk {
 // The tables of a TrueType font program that tell a glyph's advance and a character's glyph.
 class TrueType {
 public:
-    explicit TrueType(QByteArray data) : data_(std::move(data)) {
+    explicit TrueType(QByteArray data)
+        : data_(std::move(data)) {
         const int tables = u16(4);
         for (int i = 0; i < tables; ++i) {
             const int record = 12 + 16 * i;
@@ -523,7 +537,8 @@ QMap<uint, QString> toUnicode(const QByteArray& cmap) {
     static const QRegularExpression rangeBlock(u"beginbfrange(.*?)endbfrange"_s,
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression pair(u"<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]*)>"_s);
-    static const QRegularExpression range(u"<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<[0-9A-Fa-f]*>|\\[[^\\]]*\\])"_s);
+    static const QRegularExpression range(
+        u"<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<[0-9A-Fa-f]*>|\\[[^\\]]*\\])"_s);
     static const QRegularExpression hex(u"<([0-9A-Fa-f]*)>"_s);
     for (const QRegularExpressionMatch& block : charBlock.globalMatch(source))
         for (const QRegularExpressionMatch& m : pair.globalMatch(block.captured(1)))
@@ -568,7 +583,9 @@ struct ContentWalk {
     class Callbacks : public QPDFObjectHandle::ParserCallbacks {
     public:
         Callbacks(ContentWalk& walk, Handle resources, QString where)
-            : walk_(walk), resources_(resources), where_(std::move(where)) {}
+            : walk_(walk)
+            , resources_(resources)
+            , where_(std::move(where)) {}
         void handleObject(QPDFObjectHandle object) override {
             if (!object.isOperator()) {
                 operands_.push_back(object);
@@ -617,7 +634,8 @@ struct ContentWalk {
         use.font = font;
         const bool twoBytes = font.getKey("/Subtype").isNameAndEquals("/Type0");
         for (size_t i = 0; i < bytes.size(); i += twoBytes ? 2 : 1)
-            use.codes.insert(twoBytes ? uint(uchar(bytes[i])) << 8 | (i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0)
+            use.codes.insert(twoBytes ? uint(uchar(bytes[i])) << 8 |
+                                            (i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0)
                                       : uint(uchar(bytes[i])));
     }
 
@@ -673,8 +691,8 @@ struct ContentWalk {
 
 QString fontLabel(FontUse use) {
     Handle base = use.font.getKey("/BaseFont");
-    return u"font "_s + use.resourceName.mid(1) + u" ("_s + (base.isName() ? fromStd(base.getName()).mid(1) : u"no name"_s) +
-           u')';
+    return u"font "_s + use.resourceName.mid(1) + u" ("_s +
+           (base.isName() ? fromStd(base.getName()).mid(1) : u"no name"_s) + u')';
 }
 
 QString codeList(const QList<uint>& codes, int digits) {
@@ -732,9 +750,10 @@ void checkFont(FontUse use, QStringList& out) {
     double fallbackWidth = 0;
     std::function<int(uint)> glyphOf;
     if (type0) {
-        fallbackWidth = descendant.getKey("/DW").isNumber() ? descendant.getKey("/DW").getNumericValue() : 1000;
+        fallbackWidth =
+            descendant.getKey("/DW").isNumber() ? descendant.getKey("/DW").getNumericValue() : 1000;
         std::vector<Handle> w = descendant.getKey("/W").isArray() ? descendant.getKey("/W").getArrayAsVector()
-                                                                         : std::vector<Handle>{};
+                                                                  : std::vector<Handle>{};
         for (size_t i = 0; i + 1 < w.size();) {
             const uint first = uint(w[i].getIntValue());
             if (w[i + 1].isArray()) {
@@ -759,18 +778,23 @@ void checkFont(FontUse use, QStringList& out) {
             return at + 1 < gids.size() ? int(uchar(gids[at]) << 8 | uchar(gids[at + 1])) : 0;
         };
     } else {
-        const int firstChar = font.getKey("/FirstChar").isInteger() ? font.getKey("/FirstChar").getIntValueAsInt() : 0;
+        const int firstChar =
+            font.getKey("/FirstChar").isInteger() ? font.getKey("/FirstChar").getIntValueAsInt() : 0;
         std::vector<Handle> w = font.getKey("/Widths").isArray() ? font.getKey("/Widths").getArrayAsVector()
-                                                                        : std::vector<Handle>{};
+                                                                 : std::vector<Handle>{};
         for (size_t i = 0; i < w.size(); ++i)
             widths[uint(firstChar) + uint(i)] = w[i].getNumericValue();
-        fallbackWidth = descriptor.getKey("/MissingWidth").isNumber() ? descriptor.getKey("/MissingWidth").getNumericValue() : 0;
-        const bool symbolic = descriptor.getKey("/Flags").isInteger() && (descriptor.getKey("/Flags").getIntValue() & 4);
+        fallbackWidth = descriptor.getKey("/MissingWidth").isNumber()
+                            ? descriptor.getKey("/MissingWidth").getNumericValue()
+                            : 0;
+        const bool symbolic =
+            descriptor.getKey("/Flags").isInteger() && (descriptor.getKey("/Flags").getIntValue() & 4);
         glyphOf = [&trueType, symbolic](uint code) {
             if (symbolic) {
                 const int g = trueType.glyph(3, 0, code);
-                return g ? g : trueType.glyph(3, 0, 0xf000 + code) ? trueType.glyph(3, 0, 0xf000 + code)
-                                                                    : trueType.glyph(1, 0, code);
+                return g                                     ? g
+                       : trueType.glyph(3, 0, 0xf000 + code) ? trueType.glyph(3, 0, 0xf000 + code)
+                                                             : trueType.glyph(1, 0, code);
             }
             const int g = trueType.glyph(3, 1, winAnsiUnicode(code));
             return g ? g : trueType.glyph(1, 0, code);
@@ -806,8 +830,8 @@ void checkAnnotations(Handle page, int number, ContentWalk& contents, QStringLis
         Handle subtype = annotation.getKey("/Subtype");
         const QString kind = subtype.isName() ? fromStd(subtype.getName()).mid(1) : u"untyped"_s;
         const QString where = u"a "_s + kind + u" annotation on page "_s + QString::number(number);
-        static const QSet<QString> forbidden = {u"Sound"_s, u"Movie"_s, u"Screen"_s, u"3D"_s, u"RichMedia"_s,
-                                                u"FileAttachment"_s};
+        static const QSet<QString> forbidden = {u"Sound"_s, u"Movie"_s,     u"Screen"_s,
+                                                u"3D"_s,    u"RichMedia"_s, u"FileAttachment"_s};
         if (forbidden.contains(kind))
             out << where + u" is of a kind an archival file may not hold"_s;
         if (kind == u"Popup"_s)
@@ -817,8 +841,9 @@ void checkAnnotations(Handle page, int number, ContentWalk& contents, QStringLis
         if (!(f & 4) || (f & (1 | 2 | 32 | 256)))
             out << where + u" is not printed or is hidden (flags %1)"_s.arg(f);
         Handle appearance = annotation.getKey("/AP");
-        std::vector<Handle> rect =
-            annotation.getKey("/Rect").isArray() ? annotation.getKey("/Rect").getArrayAsVector() : std::vector<Handle>{};
+        std::vector<Handle> rect = annotation.getKey("/Rect").isArray()
+                                       ? annotation.getKey("/Rect").getArrayAsVector()
+                                       : std::vector<Handle>{};
         const bool empty = rect.size() == 4 && rect[0].getNumericValue() == rect[2].getNumericValue() &&
                            rect[1].getNumericValue() == rect[3].getNumericValue();
         if (appearance.isDictionary()) {

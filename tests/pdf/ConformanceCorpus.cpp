@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 
 namespace covenly::test {
 
@@ -111,9 +110,8 @@ QList<CorpusDocument> build() {
 
     corpus.append({u"changes"_s, renderChangesPdf(changedSides(), fonts)});
     const ContractRecord maximalBefore = testing::maximalContract(u'y', 1);
-    corpus.append({u"changes, 40 sections"_s, renderChangesPdf({maximalBefore, maximal, u"Version 1"_s,
-                                                                u"Working draft"_s},
-                                                               fonts)});
+    corpus.append({u"changes, 40 sections"_s,
+                   renderChangesPdf({maximalBefore, maximal, u"Version 1"_s, u"Working draft"_s}, fonts)});
     return corpus;
 }
 

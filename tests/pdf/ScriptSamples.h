@@ -19,7 +19,7 @@ struct ScriptSample {
 inline QList<ScriptSample> scriptSamples() {
     using namespace Qt::StringLiterals;
     return {
-    {u"Arabic"_s, u"استوديو نورثستار"_s, u"NotoSansArabic-Bold"_s, u"NotoNastaliq"_s, true},
+        {u"Arabic"_s, u"استوديو نورثستار"_s, u"NotoSansArabic-Bold"_s, u"NotoNastaliq"_s, true},
         // Urdu's own letters (heh goal, yeh barree, noon ghunna) set the text in Nastaliq.
         {u"Urdu"_s, u"معاہدہ نمونہ"_s, u"NotoNastaliqUrdu-Bold"_s, u"NotoSansArabic"_s, false},
         {u"Urdu, yeh barree"_s, u"سیکھنے والے"_s, u"NotoNastaliqUrdu-Bold"_s, u"NotoSansArabic"_s, false},
@@ -34,8 +34,16 @@ inline QList<ScriptSample> scriptSamples() {
         {u"Armenian"_s, u"Նորթսթար ստուդիա"_s, u"NotoSansArmenian-Bold"_s, {}, true},
         {u"Georgian"_s, u"ნორთსტარ სტუდია"_s, u"NotoSansGeorgian-Bold"_s, {}, true},
         {u"Tamil"_s, u"நார்த்ஸ்டார் ஸ்டுடியோ"_s, u"NotoSansTamil-Bold"_s, {}, true},
-        {u"Telugu"_s, u"నార్త్‌స్టార్ స్టూడియో"_s, u"NotoSansTelugu-Bold"_s, {}, true},
-        {u"Kannada"_s, u"ನಾರ್ತ್‌ಸ್ಟಾರ್ ಸ್ಟುಡಿಯೋ"_s, u"NotoSansKannada-Bold"_s, {}, true},
+        {u"Telugu"_s,
+         u"నార్త్‌స్టార్ స్టూడియో"_s,
+         u"NotoSansTelugu-Bold"_s,
+         {},
+         true},
+        {u"Kannada"_s,
+         u"ನಾರ್ತ್‌ಸ್ಟಾರ್ ಸ್ಟುಡಿಯೋ"_s,
+         u"NotoSansKannada-Bold"_s,
+         {},
+         true},
         {u"Malayalam"_s, u"നോർത്ത്സ്റ്റാർ സ്റ്റുഡിയോ"_s, u"NotoSansMalayalam-Bold"_s, {}, true},
         {u"Gujarati"_s, u"નોર્થસ્ટાર સ્ટુડિયો"_s, u"NotoSansGujarati-Bold"_s, {}, true},
         {u"Gurmukhi"_s, u"ਨੌਰਥਸਟਾਰ ਸਟੂਡੀਓ"_s, u"NotoSansGurmukhi-Bold"_s, {}, true},
@@ -54,7 +62,8 @@ inline QList<ScriptSample> scriptSamples() {
         {u"Yi"_s, u"ꆈꌠꁱꂷ"_s, u"NotoSansYi-Regular"_s, {}, true},
         // One collection holds the CJK faces: each text takes the face of its language's forms.
         {u"Japanese"_s, u"ノーススター・スタジオ"_s, u"NotoSansCJKjp-Bold"_s, u"NotoSansCJKsc"_s, true},
-        {u"Japanese, kanji and kana"_s, u"北極星スタジオ"_s, u"NotoSansCJKjp-Bold"_s, u"NotoSansCJKsc"_s, true},
+        {u"Japanese, kanji and kana"_s, u"北極星スタジオ"_s, u"NotoSansCJKjp-Bold"_s, u"NotoSansCJKsc"_s,
+         true},
         {u"Korean"_s, u"노스스타 스튜디오"_s, u"NotoSansCJKkr-Bold"_s, u"NotoSansCJKjp"_s, true},
         {u"Chinese"_s, u"北极星工作室"_s, u"NotoSansCJKsc-Bold"_s, u"NotoSansCJKjp"_s, true},
         {u"Vietnamese"_s, u"Xưởng thiết kế Bắc Đẩu"_s, u"PublicSans-Bold"_s, {}, true},

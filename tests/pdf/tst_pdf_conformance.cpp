@@ -4,9 +4,6 @@
 #include "ConformanceCorpus.h"
 #include "PdfReadBack.h"
 
-#include "model/SampleContract.h"
-#include "pdf/ContractPdf.h"
-
 #include <QTest>
 
 #include <qpdf/Buffer.hh>
@@ -34,7 +31,8 @@ QByteArray mutated(const QByteArray& pdf, const Mutation& mutation, bool encrypt
     writer.setOutputMemory();
     writer.setDeterministicID(!encrypt);
     if (encrypt)
-        writer.setR6EncryptionParameters("", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+        writer.setR6EncryptionParameters("", "owner", true, true, true, true, true, true, qpdf_r3p_full,
+                                         true);
     writer.write();
     const std::unique_ptr<Buffer> written(writer.getBuffer());
     return QByteArray(reinterpret_cast<const char*>(written->getBuffer()), qsizetype(written->getSize()));
@@ -77,7 +75,8 @@ void replaceXmp(QPDF& pdf, const QByteArray& from, const QByteArray& to) {
     const std::shared_ptr<Buffer> data = metadata.getStreamData();
     QByteArray packet(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
     packet.replace(from, to);
-    metadata.replaceStreamData(packet.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    metadata.replaceStreamData(packet.toStdString(), QPDFObjectHandle::newNull(),
+                               QPDFObjectHandle::newNull());
 }
 
 // The sample agreement with a JPEG logo and its links: fonts of both kinds, an image, annotations.
@@ -98,7 +97,8 @@ int profileCount(const QByteArray& pdf) {
     for (QPDFObjectHandle object : document.getAllObjects())
         if (object.isStream() && object.getDict().getKey("/N").isInteger()) {
             const std::shared_ptr<Buffer> data = object.getStreamData();
-            count += data->getSize() > 40 && std::string(reinterpret_cast<const char*>(data->getBuffer()) + 36, 4) == "acsp";
+            count += data->getSize() > 40 &&
+                     std::string(reinterpret_cast<const char*>(data->getBuffer()) + 36, 4) == "acsp";
         }
     return count;
 }
@@ -146,15 +146,18 @@ private Q_SLOTS:
         const auto row = [](const char* name, Mutation m, const QString& found, bool encrypt = false) {
             QTest::newRow(name) << m << encrypt << found;
         };
-        row("no metadata", [](QPDF& pdf) { pdf.getRoot().removeKey("/Metadata"); }, u"no /Metadata"_s);
+        row(
+            "no metadata", [](QPDF& pdf) { pdf.getRoot().removeKey("/Metadata"); }, u"no /Metadata"_s);
         row(
             "title changed after the metadata",
             [](QPDF& pdf) {
-                pdf.getTrailer().getKey("/Info").replaceKey("/Title", QPDFObjectHandle::newUnicodeString("Other"));
+                pdf.getTrailer().getKey("/Info").replaceKey("/Title",
+                                                            QPDFObjectHandle::newUnicodeString("Other"));
             },
             u"Title \"Other\" differs"_s);
         row(
-            "creation time changed", [](QPDF& pdf) {
+            "creation time changed",
+            [](QPDF& pdf) {
                 pdf.getTrailer().getKey("/Info").replaceKey("/CreationDate",
                                                             QPDFObjectHandle::newString("D:20200101000000Z"));
             },
@@ -166,31 +169,46 @@ private Q_SLOTS:
                 const std::shared_ptr<Buffer> data = metadata.getStreamData();
                 const QByteArray packed = qCompress(
                     QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())));
-                metadata.replaceStreamData(packed.mid(4).toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
+                metadata.replaceStreamData(packed.mid(4).toStdString(),
+                                           QPDFObjectHandle::newName("/FlateDecode"),
                                            QPDFObjectHandle::newNull());
                 // The writer keeps a stream it knows for metadata uncompressed.
                 metadata.getDict().removeKey("/Type");
             },
             u"metadata stream is filtered"_s);
-        row("claims part 1", [](QPDF& pdf) { replaceXmp(pdf, "<pdfaid:part>2<", "<pdfaid:part>1<"); },
+        row(
+            "claims part 1", [](QPDF& pdf) { replaceXmp(pdf, "<pdfaid:part>2<", "<pdfaid:part>1<"); },
             u"pdfaid:part is not 2"_s);
-        row("claims level A",
+        row(
+            "claims level A",
             [](QPDF& pdf) { replaceXmp(pdf, "<pdfaid:conformance>B<", "<pdfaid:conformance>A<"); },
             u"pdfaid:conformance is not B"_s);
-        row("undescribed namespace",
-            [](QPDF& pdf) { replaceXmp(pdf, "http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>", "x</pdfaSchema:namespaceURI>"); },
+        row(
+            "undescribed namespace",
+            [](QPDF& pdf) {
+                replaceXmp(pdf, "http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>",
+                           "x</pdfaSchema:namespaceURI>");
+            },
             u"http://www.aiim.org/pdfua/ns/id/ has no extension schema"_s);
-        row("broken XML", [](QPDF& pdf) { replaceXmp(pdf, "</dc:title>", "</dc:titel>"); }, u"not well-formed"_s);
-        row("no output intent", [](QPDF& pdf) { pdf.getRoot().removeKey("/OutputIntents"); },
+        row(
+            "broken XML", [](QPDF& pdf) { replaceXmp(pdf, "</dc:title>", "</dc:titel>"); },
+            u"not well-formed"_s);
+        row(
+            "no output intent", [](QPDF& pdf) { pdf.getRoot().removeKey("/OutputIntents"); },
             u"DeviceRGB in object"_s);
         row(
             "grey profile",
             [](QPDF& pdf) {
-                pdf.getRoot().getKey("/OutputIntents").getArrayItem(0).getKey("/DestOutputProfile").getDict().replaceKey(
-                    "/N", QPDFObjectHandle::newInteger(1));
+                pdf.getRoot()
+                    .getKey("/OutputIntents")
+                    .getArrayItem(0)
+                    .getKey("/DestOutputProfile")
+                    .getDict()
+                    .replaceKey("/N", QPDFObjectHandle::newInteger(1));
             },
             u"not an RGB profile"_s);
-        row("CMYK fill", [](QPDF& pdf) { appendContent(pdf, "0 0 0 1 k 0 0 10 10 re f"); },
+        row(
+            "CMYK fill", [](QPDF& pdf) { appendContent(pdf, "0 0 0 1 k 0 0 10 10 re f"); },
             u"DeviceCMYK colour (k) in page 1"_s);
         row(
             "CMYK image",
@@ -204,7 +222,9 @@ private Q_SLOTS:
                 firstImage(pdf).getDict().replaceKey("/Interpolate", QPDFObjectHandle::newBool(true));
             },
             u"interpolation"_s);
-        row("no ToUnicode", [](QPDF& pdf) { typeZeroFont(pdf).removeKey("/ToUnicode"); }, u"no ToUnicode map"_s);
+        row(
+            "no ToUnicode", [](QPDF& pdf) { typeZeroFont(pdf).removeKey("/ToUnicode"); },
+            u"no ToUnicode map"_s);
         row(
             "ToUnicode without a used code",
             [](QPDF& pdf) {
@@ -238,18 +258,25 @@ private Q_SLOTS:
                     }
             },
             u"codes 0x0000 show .notdef"_s);
-        row("link not printed", [](QPDF& pdf) { firstLink(pdf).replaceKey("/F", QPDFObjectHandle::newInteger(0)); },
+        row(
+            "link not printed",
+            [](QPDF& pdf) { firstLink(pdf).replaceKey("/F", QPDFObjectHandle::newInteger(0)); },
             u"is not printed or is hidden (flags 0)"_s);
-        row("link hidden", [](QPDF& pdf) { firstLink(pdf).replaceKey("/F", QPDFObjectHandle::newInteger(6)); },
+        row(
+            "link hidden",
+            [](QPDF& pdf) { firstLink(pdf).replaceKey("/F", QPDFObjectHandle::newInteger(6)); },
             u"is not printed or is hidden (flags 6)"_s);
         row(
             "launch action",
-            [](QPDF& pdf) { firstLink(pdf).replaceKey("/A", QPDFObjectHandle::parse("<< /S /Launch /F (x.exe) >>")); },
+            [](QPDF& pdf) {
+                firstLink(pdf).replaceKey("/A", QPDFObjectHandle::parse("<< /S /Launch /F (x.exe) >>"));
+            },
             u"a Launch action"_s);
         row(
             "script on opening",
             [](QPDF& pdf) {
-                pdf.getRoot().replaceKey("/OpenAction", QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
+                pdf.getRoot().replaceKey("/OpenAction",
+                                         QPDFObjectHandle::parse("<< /S /JavaScript /JS (app.alert(1)) >>"));
             },
             u"/JS in"_s);
         row(
@@ -260,17 +287,23 @@ private Q_SLOTS:
                 QPDFObjectHandle spec = QPDFObjectHandle::parse("<< /Type /Filespec /F (a.txt) >>");
                 spec.replaceKey("/EF", QPDFObjectHandle::parse("<< >>"));
                 spec.getKey("/EF").replaceKey("/F", file);
-                QPDFObjectHandle names = QPDFObjectHandle::parse("<< /EmbeddedFiles << /Names [(a.txt)] >> >>");
+                QPDFObjectHandle names =
+                    QPDFObjectHandle::parse("<< /EmbeddedFiles << /Names [(a.txt)] >> >>");
                 names.getKey("/EmbeddedFiles").getKey("/Names").appendItem(spec);
                 pdf.getRoot().replaceKey("/Names", names);
             },
             u"/EmbeddedFiles in"_s);
         row(
-            "external stream", [](QPDF& pdf) {
-                pdf.getRoot().getKey("/Metadata").getDict().replaceKey("/F", QPDFObjectHandle::newString("elsewhere.xml"));
+            "external stream",
+            [](QPDF& pdf) {
+                pdf.getRoot()
+                    .getKey("/Metadata")
+                    .getDict()
+                    .replaceKey("/F", QPDFObjectHandle::newString("elsewhere.xml"));
             },
             u"a stream with external data"_s);
-        row("encrypted", [](QPDF&) {}, u"the file is encrypted"_s, true);
+        row(
+            "encrypted", [](QPDF&) {}, u"the file is encrypted"_s, true);
     }
     void checkerFindsEachBrokenClause() {
         QFETCH(Mutation, mutation);
