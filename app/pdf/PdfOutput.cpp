@@ -1,9 +1,12 @@
 #include "pdf/PdfOutput.h"
 
 #include "fonts/FallbackFonts.h"
+#include "pdf/ArchivalRepair.h"
+#include "pdf/ArchiveMetadata.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFinishing.h"
 #include "pdf/PdfInfoUpdate.h"
+#include "pdf/SrgbOutputIntent.h"
 #include "pdf/layout/FontFiles.h"
 
 #include "pdf/PdfLog.h"
@@ -23,16 +26,30 @@ QString writerIdentification() {
            QString::fromLatin1(pango_version_string());
 }
 
-QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
-    const QString created = QDateTime::currentDateTimeUtc().toString(u"'D:'yyyyMMddHHmmss'Z'"_s);
+namespace {
+
+DocumentMetadata metadataOf(const DocumentInfo& info) {
+    QDateTime created = QDateTime::currentDateTimeUtc();
+    created.setTime(QTime(created.time().hour(), created.time().minute(), created.time().second()));
+    return {info.title, info.author, u"Brindle Covenly"_s, u"Brindle ("_s + writerIdentification() + u')',
+            created};
+}
+
+QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentMetadata& metadata) {
     // Every fixed text of the documents is English.
     return withPdfInfo(pdf,
-                       {{"Title", info.title},
-                        {"Author", info.author},
-                        {"Creator", u"Brindle Covenly"_s},
-                        {"Producer", u"Brindle ("_s + writerIdentification() + u')'},
-                        {"CreationDate", created}},
+                       {{"Title", metadata.title},
+                        {"Author", metadata.author},
+                        {"Creator", metadata.creator},
+                        {"Producer", metadata.producer},
+                        {"CreationDate", metadata.created.toString(u"'D:'yyyyMMddHHmmss'Z'"_s)}},
                        u"en"_s);
+}
+
+} // namespace
+
+QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
+    return withDocumentInfo(pdf, metadataOf(info));
 }
 
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
@@ -40,7 +57,12 @@ QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts,
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
         const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
         reportMissingFonts();
-        return finishedPdf(withDocumentInfo(raw, info), {});
+        // The texts XML cannot carry print as spaces; the information takes them so too, so that it and
+        // the metadata agree.
+        const DocumentMetadata metadata =
+            metadataOf({archivableText(info.title), archivableText(info.author)});
+        return finishedPdf(withDocumentInfo(raw, metadata),
+                           {xmpMetadataStep(metadata), srgbOutputIntentStep(), archivalRepairStep()});
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();
         throw;

@@ -12,7 +12,8 @@ struct DocumentInfo {
     QString author;
 };
 
-// Lays the section out with the document fonts, writes the PDF and gives it its document information.
+// Lays the section out with the document fonts, writes the PDF and gives it its document information, the
+// same in XMP metadata, and the sRGB output intent of an archival file.
 // Throws PdfError on any failure; never returns a partial file.
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info);
 

@@ -26,9 +26,10 @@ QByteArray contractJson(const QString& number, const QString& title) {
 // The PDF without what differs between two builds of it: the creation time and the ID made from it.
 QByteArray withoutBuildTime(QByteArray pdf) {
     static const QRegularExpression date(u"/CreationDate \\(D:\\d+Z\\)"_s);
+    static const QRegularExpression created(u"<xmp:CreateDate>[^<]*</xmp:CreateDate>"_s);
     static const QRegularExpression id(u"/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"_s);
     QString text = QString::fromLatin1(pdf);
-    text.replace(date, QString()).replace(id, QString());
+    text.replace(date, QString()).replace(created, QString()).replace(id, QString());
     return text.toLatin1();
 }
 

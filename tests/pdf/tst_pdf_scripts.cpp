@@ -4,6 +4,7 @@
 // text layer gives every script back as it was written, marks sit on their letters, and fallback fonts
 // keep the line pitch.
 #include "PdfReadBack.h"
+#include "ScriptSamples.h"
 #include "fonts/FallbackFonts.h"
 #include "fonts/FallbackScripts.h"
 #include "model/ContractRecord.h"
@@ -89,65 +90,11 @@ private Q_SLOTS:
     void eachScriptUsesItsFont_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("font");
-        QTest::addColumn<QString>("avoided"); // a face of the same collection the text must not take
-        // Rows whose words the text extraction takes apart: Nastaliq steps each word down its baseline,
-        // which reads as several lines, and Thaana's vowel signs come out before their letters. Only the
-        // absence of replacement marks is checked there.
-        QTest::addColumn<bool>("inOrder");
-        QTest::newRow("Arabic") << u"استوديو نورثستار"_s << u"NotoSansArabic-Bold"_s << u"NotoNastaliq"_s
-                                << true;
-        // Urdu's own letters (heh goal, yeh barree, noon ghunna) set the text in Nastaliq.
-        QTest::newRow("Urdu") << u"معاہدہ نمونہ"_s << u"NotoNastaliqUrdu-Bold"_s << u"NotoSansArabic"_s
-                              << false;
-        QTest::newRow("Urdu, yeh barree")
-            << u"سیکھنے والے"_s << u"NotoNastaliqUrdu-Bold"_s << u"NotoSansArabic"_s << false;
-        // Heh doachashmee alone is Uyghur or Kurdish as well: the text stays in the Arabic family.
-        QTest::newRow("Uyghur, heh doachashmee")
-            << u"ھەممە"_s << u"NotoSansArabic-Bold"_s << u"NotoNastaliq"_s << true;
-        QTest::newRow("Hebrew") << u"סטודיו נורת׳סטאר"_s << u"NotoSansHebrew-Bold"_s << QString() << true;
-        QTest::newRow("Cyrillic") << u"Студия Нортстар"_s << u"NotoSans-Bold"_s << QString() << true;
-        QTest::newRow("Greek") << u"Στούντιο Νόρθσταρ"_s << u"NotoSans-Bold"_s << QString() << true;
-        QTest::newRow("Devanagari") << u"नॉर्थस्टार स्टूडियो"_s << u"NotoSansDevanagari-Bold"_s << QString()
-                                    << true;
-        QTest::newRow("Bengali") << u"নর্থস্টার স্টুডিও"_s << u"NotoSansBengali-Bold"_s << QString() << true;
-        QTest::newRow("Thai") << u"สตูดิโอ นอร์ทสตาร์"_s << u"NotoSansThai-Bold"_s << QString() << true;
-        QTest::newRow("Armenian") << u"Նորթսթար ստուդիա"_s << u"NotoSansArmenian-Bold"_s << QString() << true;
-        QTest::newRow("Georgian") << u"ნორთსტარ სტუდია"_s << u"NotoSansGeorgian-Bold"_s << QString() << true;
-        QTest::newRow("Tamil") << u"நார்த்ஸ்டார் ஸ்டுடியோ"_s << u"NotoSansTamil-Bold"_s << QString() << true;
-        QTest::newRow("Telugu") << u"నార్త్‌స్టార్ స్టూడియో"_s
-                                << u"NotoSansTelugu-Bold"_s << QString() << true;
-        QTest::newRow("Kannada") << u"ನಾರ್ತ್‌ಸ್ಟಾರ್ ಸ್ಟುಡಿಯೋ"_s
-                                 << u"NotoSansKannada-Bold"_s << QString() << true;
-        QTest::newRow("Malayalam") << u"നോർത്ത്സ്റ്റാർ സ്റ്റുഡിയോ"_s << u"NotoSansMalayalam-Bold"_s << QString()
-                                   << true;
-        QTest::newRow("Gujarati") << u"નોર્થસ્ટાર સ્ટુડિયો"_s << u"NotoSansGujarati-Bold"_s << QString() << true;
-        QTest::newRow("Gurmukhi") << u"ਨੌਰਥਸਟਾਰ ਸਟੂਡੀਓ"_s << u"NotoSansGurmukhi-Bold"_s << QString() << true;
-        QTest::newRow("Oriya") << u"ନର୍ଥଷ୍ଟାର ଷ୍ଟୁଡିଓ"_s << u"NotoSansOriya-Bold"_s << QString() << true;
-        QTest::newRow("Sinhala") << u"නෝත්ස්ටාර් ස්ටුඩියෝ"_s << u"NotoSansSinhala-Bold"_s << QString() << true;
-        QTest::newRow("Khmer") << u"ស្ទូឌីយោ ភ្នំពេញ"_s << u"NotoSansKhmer-Bold"_s << QString() << true;
-        QTest::newRow("Lao") << u"ສະຕູດິໂອ ວຽງຈັນ"_s << u"NotoSansLao-Bold"_s << QString() << true;
-        QTest::newRow("Myanmar") << u"မြောက်ကြယ် စတူဒီယို"_s << u"NotoSansMyanmar-Bold"_s << QString() << true;
-        QTest::newRow("Ethiopic") << u"ሰሜን ኮከብ ስቱዲዮ"_s << u"NotoSansEthiopic-Bold"_s << QString() << true;
-        QTest::newRow("Tibetan") << u"བོད་ཡིག་ལས་ཁང་"_s << u"NotoSerifTibetan-Bold"_s << QString() << true;
-        QTest::newRow("Thaana") << u"ދިވެހި ސްޓޫޑިއޯ"_s << u"NotoSansThaana-Bold"_s << QString() << false;
-        QTest::newRow("Syriac") << u"ܣܛܘܕܝܘ"_s << u"NotoSansSyriac-Regular"_s << QString() << true;
-        QTest::newRow("Cherokee") << u"ᏣᎳᎩ ᎦᏬᏂᎯᏍᏗ"_s << u"NotoSansCherokee-Bold"_s << QString() << true;
-        QTest::newRow("Canadian syllabics")
-            << u"ᐃᓄᒃᑎᑐᑦ"_s << u"NotoSansCanadianAboriginal-Bold"_s << QString() << true;
-        QTest::newRow("Tifinagh") << u"ⵜⴰⵎⴰⵣⵉⵖⵜ"_s << u"NotoSansTifinagh-Regular"_s << QString() << true;
-        QTest::newRow("Yi") << u"ꆈꌠꁱꂷ"_s << u"NotoSansYi-Regular"_s << QString() << true;
-        // One collection holds the CJK faces: each text takes the face of its language's forms.
-        QTest::newRow("Japanese") << u"ノーススター・スタジオ"_s << u"NotoSansCJKjp-Bold"_s
-                                  << u"NotoSansCJKsc"_s << true;
-        QTest::newRow("Japanese, kanji and kana")
-            << u"北極星スタジオ"_s << u"NotoSansCJKjp-Bold"_s << u"NotoSansCJKsc"_s << true;
-        QTest::newRow("Korean") << u"노스스타 스튜디오"_s << u"NotoSansCJKkr-Bold"_s << u"NotoSansCJKjp"_s
-                                << true;
-        QTest::newRow("Chinese") << u"北极星工作室"_s << u"NotoSansCJKsc-Bold"_s << u"NotoSansCJKjp"_s
-                                 << true;
-        QTest::newRow("Vietnamese") << u"Xưởng thiết kế Bắc Đẩu"_s << u"PublicSans-Bold"_s << QString()
-                                    << true;
-        QTest::newRow("emoji") << u"Northstar \U0001F389"_s << u"Symbola"_s << QString() << true;
+        QTest::addColumn<QString>("avoided");
+        QTest::addColumn<bool>("inOrder"); // only the absence of replacement marks is checked otherwise
+        for (const ScriptSample& sample : scriptSamples())
+            QTest::newRow(qPrintable(sample.row))
+                << sample.name << sample.font << sample.avoided << sample.inOrder;
     }
     void eachScriptUsesItsFont() {
         QFETCH(QString, name);
