@@ -1,10 +1,13 @@
 #include "pdf/PdfOutput.h"
 
 #include "fonts/FallbackFonts.h"
+#include "pdf/ArtifactMarking.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFinishing.h"
 #include "pdf/PdfInfoUpdate.h"
+#include "pdf/TagFinishing.h"
 #include "pdf/layout/FontFiles.h"
+#include "pdf/layout/Tags.h"
 
 #include "pdf/PdfLog.h"
 #include <QDateTime>
@@ -38,9 +41,11 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
     try {
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
-        const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
+        layout::TagLog tags;
+        const QByteArray raw = layout::renderPdf(section, pdfFamilyList(), &tags);
         reportMissingFonts();
-        return finishedPdf(withDocumentInfo(raw, info), {});
+        return finishedPdf(withDocumentInfo(raw, info),
+                           {tagFinishing(std::move(tags.tags), "en"), artifactMarking()});
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();
         throw;
