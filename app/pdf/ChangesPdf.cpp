@@ -11,6 +11,7 @@
 #include "pdf/layout/Flex.h"
 #include "pdf/layout/RichText.h"
 #include "pdf/layout/Table.h"
+#include "pdf/layout/Tags.h"
 #include "pdf/layout/Text.h"
 
 namespace covenly {
@@ -18,6 +19,7 @@ namespace covenly {
 using namespace Qt::StringLiterals;
 using layout::Color;
 using layout::NodePtr;
+using layout::tagged;
 using layout::text;
 using layout::TextDecoration;
 using layout::TextRun;
@@ -57,9 +59,10 @@ struct Look {
     }
 
     // `labelled`: whether the text layer says which runs are deleted and inserted; the key, which only
-    // shows what the marks look like, does not.
+    // shows what the marks look like, does not. `element`: a paragraph, or a span in a larger one.
     NodePtr marked(const MarkedText& text, double size, Color same = kBody,
-                   layout::FontWeight weight = layout::FontWeight::Regular, bool labelled = true) const {
+                   layout::FontWeight weight = layout::FontWeight::Regular, bool labelled = true,
+                   const char* element = "P") const {
         std::vector<TextRun> runs;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const TextSpan& span = text[i];
@@ -76,8 +79,9 @@ struct Look {
             else if (runsIntoNextMark(text, i))
                 runs.push_back({u" "_s, same, weight, TextDecoration::None});
         }
-        return layout::richText(std::move(runs),
-                                themeStyle(size, TextOptions().color(same).lineHeight(1.45)));
+        return tagged(
+            element,
+            layout::richText(std::move(runs), themeStyle(size, TextOptions().color(same).lineHeight(1.45))));
     }
 
     // "before → after", the old value struck through and the new one underlined.
@@ -88,7 +92,7 @@ struct Look {
         text.append({TextSpan::Kind::Same, before.isEmpty() || after.isEmpty() ? QString() : u" \u2192 "_s});
         if (!after.isEmpty())
             text.append({TextSpan::Kind::Added, after});
-        return marked(text, 7.8);
+        return marked(text, 7.8, kBody, layout::FontWeight::Regular, true, "Span");
     }
 };
 
@@ -106,7 +110,7 @@ QString kindWord(SectionChange::Kind kind) {
     return u"CHANGED"_s;
 }
 
-// A heading led by the kind of change in its colour: "CHANGED  3. Fees & Payment".
+// A heading under a group title, led by the kind of change in its colour: "CHANGED  3. Fees & Payment".
 NodePtr headed(const Look& look, const QString& word, Color color, const MarkedText& heading, double size) {
     std::vector<TextRun> runs{{word + u"  "_s, color, layout::FontWeight::ExtraBold, TextDecoration::None}};
     for (const TextSpan& span : heading) {
@@ -114,7 +118,7 @@ NodePtr headed(const Look& look, const QString& word, Color color, const MarkedT
         r.weight = layout::FontWeight::Bold;
         runs.push_back(std::move(r));
     }
-    return layout::richText(std::move(runs), themeStyle(size, TextOptions().lineHeight(1.3)));
+    return tagged("H3", layout::richText(std::move(runs), themeStyle(size, TextOptions().lineHeight(1.3))));
 }
 
 // A heading goes to the next page with the first two lines of the text under it.
@@ -123,8 +127,8 @@ constexpr layout::Keep kWithText{.withNext = 2};
 // A group's title, with the gap under it, goes to the page of the group's first entry.
 void addGroupTitle(std::vector<NodePtr>& b, const QString& title, double gap) {
     const layout::Keep withFirstEntry{.withNext = 1};
-    b.push_back(
-        layout::keepWith(text(title, themeStyle(11.5, TextOptions().font(PdfFont::Bold))), withFirstEntry));
+    b.push_back(layout::keepWith(
+        tagged("H2", text(title, themeStyle(11.5, TextOptions().font(PdfFont::Bold)))), withFirstEntry));
     b.push_back(layout::keepWith(vgap(gap), withFirstEntry));
 }
 
@@ -165,10 +169,10 @@ void addSection(std::vector<NodePtr>& b, const Look& look, const SectionChange& 
     // The heading, and what stands between it and the text, go to the page of the text's first lines.
     b.push_back(layout::keepWith(headed(look, kindWord(s.kind), kindColor, heading, 9.5), kWithText));
     if (s.moved)
-        b.push_back(layout::keepWith(
-            text(u"Moved from position "_s + position(s.beforeIndex) + u" to "_s + position(s.afterIndex),
-                 themeStyle(7.5, TextOptions().color(kMuted))),
-            kWithText));
+        b.push_back(layout::keepWith(tagged("P", text(u"Moved from position "_s + position(s.beforeIndex) +
+                                                          u" to "_s + position(s.afterIndex),
+                                                      themeStyle(7.5, TextOptions().color(kMuted)))),
+                                     kWithText));
     if (!s.body.isEmpty()) {
         b.push_back(layout::keepWith(vgap(3), kWithText));
         const bool whole = s.kind != SectionChange::Kind::Changed;
@@ -195,8 +199,10 @@ void addFeedback(std::vector<NodePtr>& b, const Look& look, const FeedbackChange
     b.push_back(look.marked({{whole, orDefault(item.text, u"-"_s)}}, 7.8));
     if (f.kind == FeedbackChange::Kind::Changed) {
         if (f.statusChanged) {
-            b.push_back(layout::row({text(u"Status: "_s, themeStyle(7.8, TextOptions().color(kMuted))),
-                                     layout::expand(look.beforeAfter(f.before.status, f.after.status))}));
+            b.push_back(tagged(
+                "P", layout::row(
+                         {tagged("Span", text(u"Status: "_s, themeStyle(7.8, TextOptions().color(kMuted)))),
+                          layout::expand(look.beforeAfter(f.before.status, f.after.status))})));
         }
         if (f.resolutionChanged) {
             MarkedText resolution{{TextSpan::Kind::Same, u"Resolution: "_s}};
@@ -222,19 +228,21 @@ QByteArray renderChangesPdf(const ChangesInput& input, const PdfFontSet& fonts) 
     const QString number = orDefault(record.contractNumber, u"CTR-0001"_s);
 
     std::vector<NodePtr>& b = section.blocks;
-    b.push_back(
-        text(u"CHANGES"_s,
-             themeStyle(8.5, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(1.5))));
+    b.push_back(tagged(
+        "P", text(u"CHANGES"_s,
+                  themeStyle(
+                      8.5, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(1.5)))));
     b.push_back(vgap(8));
-    b.push_back(text(u"Changes from "_s + input.beforeName + u" to "_s + input.afterName,
-                     themeStyle(20, TextOptions().font(PdfFont::Bold).letterSpacing(-0.8).lineHeight(1.1))));
+    b.push_back(tagged(
+        "H1", text(u"Changes from "_s + input.beforeName + u" to "_s + input.afterName,
+                   themeStyle(20, TextOptions().font(PdfFont::Bold).letterSpacing(-0.8).lineHeight(1.1)))));
     b.push_back(vgap(6));
-    b.push_back(text(number + u" \u00b7 "_s + agreementTitleOf(record) + u" \u00b7 "_s + partyA +
-                         u" \u00b7 "_s + orDefault(record.partyBName, u"Party B"_s),
-                     themeStyle(8.5, TextOptions().color(kMuted))));
+    b.push_back(tagged("P", text(number + u" \u00b7 "_s + agreementTitleOf(record) + u" \u00b7 "_s + partyA +
+                                     u" \u00b7 "_s + orDefault(record.partyBName, u"Party B"_s),
+                                 themeStyle(8.5, TextOptions().color(kMuted)))));
     b.push_back(vgap(12));
-    b.push_back(
-        text(changeSummaryEnglish(comparison), themeStyle(10, TextOptions().font(PdfFont::SemiBold))));
+    b.push_back(tagged(
+        "P", text(changeSummaryEnglish(comparison), themeStyle(10, TextOptions().font(PdfFont::SemiBold)))));
     b.push_back(vgap(4));
     b.push_back(look.marked({{TextSpan::Kind::Same, u"Key: "_s},
                              {TextSpan::Kind::Added, u"inserted"_s},

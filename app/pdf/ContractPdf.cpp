@@ -8,6 +8,7 @@
 #include "pdf/layout/Box.h"
 #include "pdf/layout/Flex.h"
 #include "pdf/layout/Image.h"
+#include "pdf/layout/Tags.h"
 #include "pdf/layout/Text.h"
 
 #include <QRegularExpression>
@@ -27,6 +28,7 @@ using layout::expand;
 using layout::hgap;
 using layout::NodePtr;
 using layout::row;
+using layout::tagged;
 using layout::text;
 using layout::vgap;
 
@@ -75,15 +77,18 @@ struct ContractLayout {
             QByteArray::fromBase64Encoding(r.logo.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.isEmpty())
             return nullptr;
-        return layout::Image::fromBytes(decoded.decoded, 80, 58);
+        return tagged("Figure", layout::Image::fromBytes(decoded.decoded, 80, 58),
+                      layout::TagNeeds::figure(u"Logo of "_s + partyA()));
     }
 
     NodePtr header() const {
         std::vector<NodePtr> identity{
-            text(partyA(), themeStyle(15, TextOptions().font(PdfFont::Bold).letterSpacing(-0.4))), vgap(4)};
+            tagged("P",
+                   text(partyA(), themeStyle(15, TextOptions().font(PdfFont::Bold).letterSpacing(-0.4)))),
+            vgap(4)};
         const layout::TextStyle addressStyle = themeStyle(7.8, TextOptions().color(kMuted).lineHeight(1.55));
         if (!isBlank(r.partyAAddress))
-            identity.push_back(text(trimmedText(r.partyAAddress), addressStyle));
+            identity.push_back(tagged("P", text(trimmedText(r.partyAAddress), addressStyle)));
         QStringList contact;
         for (const QString& part : {r.partyAEmail, r.partyARepresentative})
             if (!isBlank(part))
@@ -92,9 +97,10 @@ struct ContractLayout {
         if (!contact.isEmpty() && !isBlank(r.partyAAddress))
             identity.push_back(vgap(addressStyle.lineSpacing));
         if (!contact.isEmpty())
-            identity.push_back(
+            identity.push_back(tagged(
+                "P",
                 withMailLink(plainText(contact.join(u"   "_s), themeStyle(7.8, TextOptions().color(kMuted))),
-                             isBlank(r.partyAEmail) ? QString() : trimmedText(r.partyAEmail)));
+                             isBlank(r.partyAEmail) ? QString() : trimmedText(r.partyAEmail))));
 
         std::vector<NodePtr> brand;
         if (NodePtr image = logo()) {
@@ -104,17 +110,19 @@ struct ContractLayout {
         brand.push_back(expand(column(std::move(identity))));
 
         std::vector<NodePtr> mark{
-            text(u"AGREEMENT"_s, themeStyle(8.5, TextOptions()
-                                                     .color(minimal() ? kFaint : theme.accent)
-                                                     .font(PdfFont::ExtraBold)
-                                                     .letterSpacing(1.5))),
-            vgap(6), text(number(), themeStyle(18, TextOptions().font(PdfFont::Bold).letterSpacing(-0.6)))};
+            tagged("P", text(u"AGREEMENT"_s, themeStyle(8.5, TextOptions()
+                                                                 .color(minimal() ? kFaint : theme.accent)
+                                                                 .font(PdfFont::ExtraBold)
+                                                                 .letterSpacing(1.5)))),
+            vgap(6),
+            tagged("P",
+                   text(number(), themeStyle(18, TextOptions().font(PdfFont::Bold).letterSpacing(-0.6))))};
         if (!isBlank(r.versionLabel)) {
             BoxStyle above;
             above.padding.top = 3;
             above.childAlign = Align::End; // the box spans the column; its text keeps to the right edge
-            mark.push_back(
-                box(above, text(trimmedText(r.versionLabel), themeStyle(7.5, TextOptions().color(kFaint)))));
+            mark.push_back(box(above, tagged("P", text(trimmedText(r.versionLabel),
+                                                       themeStyle(7.5, TextOptions().color(kFaint))))));
         }
 
         BoxStyle frame;
@@ -124,7 +132,8 @@ struct ContractLayout {
         // A contract number of absurd length wraps on the right instead of squeezing the party out.
         auto markColumn = column(std::move(mark), Align::End);
         markColumn->widthLimit = 250;
-        return box(frame, row({expand(row(std::move(brand))), hgap(30), markColumn}));
+        // The letterhead: the first party's logo and identity, the agreement's number.
+        return tagged("Div", box(frame, row({expand(row(std::move(brand))), hgap(30), markColumn})));
     }
 
     NodePtr titleBlock() const {
@@ -143,27 +152,33 @@ struct ContractLayout {
         return box(
             frame,
             column(
-                {text(type,
-                      themeStyle(
-                          7, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(1.1))),
+                {tagged("P", text(type, themeStyle(7, TextOptions()
+                                                          .color(theme.accent)
+                                                          .font(PdfFont::ExtraBold)
+                                                          .letterSpacing(1.1)))),
                  vgap(8),
-                 text(agreementTitleOf(r), themeStyle(24, TextOptions()
-                                                              .color(Color::rgb(0x11232a))
-                                                              .font(PdfFont::Bold)
-                                                              .letterSpacing(-1.0)
-                                                              .lineHeight(1.1))),
+                 tagged("H1", text(agreementTitleOf(r), themeStyle(24, TextOptions()
+                                                                           .color(Color::rgb(0x11232a))
+                                                                           .font(PdfFont::Bold)
+                                                                           .letterSpacing(-1.0)
+                                                                           .lineHeight(1.1)))),
                  vgap(10),
-                 text(u"This agreement is entered into between the parties identified below."_s,
-                      themeStyle(8.5, TextOptions().color(kMuted)))}));
+                 tagged("P", text(u"This agreement is entered into between the parties identified below."_s,
+                                  themeStyle(8.5, TextOptions().color(kMuted))))}));
     }
 
     NodePtr datesStrip() const {
         auto cell = [](const QString& label, const QString& value) {
             return expand(column(
-                {text(label,
-                      themeStyle(6, TextOptions().color(kFaint).font(PdfFont::ExtraBold).letterSpacing(0.5))),
+                {tagged(
+                     "P",
+                     text(label,
+                          themeStyle(
+                              6, TextOptions().color(kFaint).font(PdfFont::ExtraBold).letterSpacing(0.5)))),
                  vgap(4),
-                 text(value, themeStyle(8, TextOptions().color(Color::rgb(0x29364a)).font(PdfFont::Bold)))}));
+                 tagged("P", text(value,
+                                  themeStyle(
+                                      8, TextOptions().color(Color::rgb(0x29364a)).font(PdfFont::Bold))))}));
         };
         std::vector<NodePtr> cells{cell(u"EFFECTIVE DATE"_s, formatPdfDate(r.effectiveDate))};
         if (!r.endDate.isEmpty())
@@ -188,10 +203,12 @@ struct ContractLayout {
 
     NodePtr partyCard(const QString& label, const QString& name, const QStringList& details) const {
         std::vector<NodePtr> lines{
-            text(
-                label,
-                themeStyle(6, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(0.8))),
-            vgap(6), text(name, themeStyle(10, TextOptions().font(PdfFont::Bold)))};
+            tagged(
+                "P",
+                text(label,
+                     themeStyle(
+                         6, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(0.8)))),
+            vgap(6), tagged("P", text(name, themeStyle(10, TextOptions().font(PdfFont::Bold))))};
         for (const QString& detail : details) {
             if (isBlank(detail))
                 continue;
@@ -199,15 +216,17 @@ struct ContractLayout {
             above.padding.top = 3;
             // The e-mail line (or any line that is one address) is a link to write to it.
             lines.push_back(box(
-                above, withMailLink(plainText(trimmedText(detail),
+                above,
+                tagged("P",
+                       withMailLink(plainText(trimmedText(detail),
                                               themeStyle(7.8, TextOptions().color(kMuted).lineHeight(1.5))),
-                                    trimmedText(detail))));
+                                    trimmedText(detail)))));
         }
         BoxStyle card;
         card.border = BorderSides::all(Color::rgb(0xe5eff2));
         card.radius = 9;
         card.padding = Edges::all(13);
-        return expand(box(card, column(std::move(lines))));
+        return tagged("Div", expand(box(card, column(std::move(lines)))));
     }
 
     NodePtr partiesRow() const {
@@ -232,48 +251,57 @@ struct ContractLayout {
         else
             badge.fill = Color::rgb(0xeefaff);
         const QString digits = QString::number(number).rightJustified(2, u'0');
+        // The heading reads with its number; the badge and the rule above are artifacts.
         NodePtr badgeNode =
-            box(badge, text(digits, themeStyle(7, TextOptions()
+            box(badge,
+                tagged("Span",
+                       text(digits, themeStyle(7, TextOptions()
                                                       .color(minimal() ? Color::rgb(0x687587) : theme.accent)
-                                                      .font(PdfFont::ExtraBold))));
+                                                      .font(PdfFont::ExtraBold)))));
         BoxStyle frame;
         frame.padding.top = 18;
         frame.padding.bottom = 8;
         frame.border = BorderSides::topOnly(kRule);
         // The heading goes to the next page with the first lines of its body, and names an entry of the
         // document's outline.
-        auto block =
-            box(frame,
-                row({badgeNode, hgap(14),
-                     expand(text(
-                         heading,
-                         themeStyle(11.5, TextOptions().color(Color::rgb(0x162d35)).font(PdfFont::Bold))))},
-                    Align::Center));
+        auto block = box(
+            frame,
+            row({badgeNode, hgap(14),
+                 expand(tagged(
+                     "Span",
+                     text(heading,
+                          themeStyle(11.5, TextOptions().color(Color::rgb(0x162d35)).font(PdfFont::Bold)))))},
+                Align::Center));
         block->keep.withNext = 2;
         block->outlineTitle = digits + u' ' + heading;
-        return block;
+        return tagged("H2", block);
     }
 
     NodePtr sectionBody(const QString& body) const {
         BoxStyle frame;
         frame.padding.left = 39;
         frame.padding.bottom = 14;
-        return box(frame,
-                   text(trimmedText(body), themeStyle(8.6, TextOptions().color(kBody).lineHeight(1.7))));
+        return box(frame, tagged("P", text(trimmedText(body),
+                                           themeStyle(8.6, TextOptions().color(kBody).lineHeight(1.7)))));
     }
 
-    NodePtr signatureBlock(const QString& signatory, const QString& title, const QString& party) const {
+    // `field` names the signature field whose widget covers the space above the signature line.
+    NodePtr signatureBlock(const QString& signatory, const QString& title, const QString& party,
+                           const QString& field) const {
         BoxStyle bar;
         bar.height = 0.8;
         bar.fill = Color::rgb(0x9aa5b3);
-        std::vector<NodePtr> lines{vgap(34), box(bar, nullptr), vgap(6),
-                                   text(signatory, themeStyle(9, TextOptions().font(PdfFont::Bold)))};
+        std::vector<NodePtr> lines{
+            tagged("Form", column({vgap(34), box(bar, nullptr)}), layout::TagNeeds::signatureField(field)),
+            vgap(6), tagged("P", text(signatory, themeStyle(9, TextOptions().font(PdfFont::Bold))))};
         if (!isBlank(title))
-            lines.push_back(text(trimmedText(title), themeStyle(7.8, TextOptions().color(kMuted))));
-        lines.push_back(text(party, themeStyle(7.8, TextOptions().color(kFaint))));
+            lines.push_back(
+                tagged("P", text(trimmedText(title), themeStyle(7.8, TextOptions().color(kMuted)))));
+        lines.push_back(tagged("P", text(party, themeStyle(7.8, TextOptions().color(kFaint)))));
         lines.push_back(vgap(10));
-        lines.push_back(text(u"Date: ____________________"_s, themeStyle(7.8, TextOptions().color(kMuted))));
-        return expand(column(std::move(lines)));
+        lines.push_back(
+            tagged("P", text(u"Date: ____________________"_s, themeStyle(7.8, TextOptions().color(kMuted)))));
+        return tagged("Div", expand(column(std::move(lines))));
     }
 
     NodePtr signatures() const {
@@ -284,14 +312,18 @@ struct ContractLayout {
         auto block = box(
             frame,
             column(
-                {text(u"Signatures"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold))), vgap(5),
-                 text(u"The parties indicate acceptance of the final reviewed agreement by signing below."_s,
-                      themeStyle(8, TextOptions().color(kMuted))),
+                {tagged("H2", text(u"Signatures"_s, themeStyle(11.5, TextOptions().font(PdfFont::Bold)))),
+                 vgap(5),
+                 tagged(
+                     "P",
+                     text(
+                         u"The parties indicate acceptance of the final reviewed agreement by signing below."_s,
+                         themeStyle(8, TextOptions().color(kMuted)))),
                  row({signatureBlock(orDefault(r.partyASignatory, u"Party A signatory"_s),
-                                     r.partyASignatoryTitle, partyA()),
+                                     r.partyASignatoryTitle, partyA(), u"Party A signature"_s),
                       hgap(40),
                       signatureBlock(orDefault(r.partyBSignatory, u"Party B signatory"_s),
-                                     r.partyBSignatoryTitle, partyB())})}));
+                                     r.partyBSignatoryTitle, partyB(), u"Party B signature"_s)})}));
         block->keep.withPrevious = 2;
         block->outlineTitle = u"Signatures"_s;
         return block;

@@ -3,11 +3,14 @@
 #include "fonts/FallbackFonts.h"
 #include "pdf/ArchivalRepair.h"
 #include "pdf/ArchiveMetadata.h"
+#include "pdf/ArtifactMarking.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFinishing.h"
 #include "pdf/PdfInfoUpdate.h"
 #include "pdf/SrgbOutputIntent.h"
+#include "pdf/TagFinishing.h"
 #include "pdf/layout/FontFiles.h"
+#include "pdf/layout/Tags.h"
 
 #include "pdf/PdfLog.h"
 #include <QDateTime>
@@ -55,14 +58,16 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
     try {
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
-        const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
+        layout::TagLog tags;
+        const QByteArray raw = layout::renderPdf(section, pdfFamilyList(), &tags);
         reportMissingFonts();
         // The texts XML cannot carry print as spaces; the information takes them so too, so that it and
         // the metadata agree.
         const DocumentMetadata metadata =
             metadataOf({archivableText(info.title), archivableText(info.author)});
         return finishedPdf(withDocumentInfo(raw, metadata),
-                           {xmpMetadataStep(metadata), srgbOutputIntentStep(), archivalRepairStep()});
+                           {tagFinishing(std::move(tags.tags), "en"), artifactMarking(), xmpMetadataStep(metadata),
+                            srgbOutputIntentStep(), archivalRepairStep()});
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();
         throw;

@@ -9,6 +9,7 @@
 #include "pdf/layout/Box.h"
 #include "pdf/layout/Flex.h"
 #include "pdf/layout/Table.h"
+#include "pdf/layout/Tags.h"
 #include "pdf/layout/Text.h"
 
 #include <chrono>
@@ -20,6 +21,7 @@ using layout::Align;
 using layout::BoxStyle;
 using layout::Color;
 using layout::NodePtr;
+using layout::tagged;
 using layout::text;
 using layout::vgap;
 
@@ -87,23 +89,27 @@ NodePtr versionCard(const SavedVersion& version) {
     card.radius = 8;
     card.padding = layout::Edges::all(10);
     card.margin.bottom = 7;
-    return layout::box(
-        card,
-        layout::column({layout::row({layout::expand(text(version.label,
-                                                         themeStyle(8.5, TextOptions().font(PdfFont::Bold)))),
-                                     text(savedDateText(version.savedAt),
-                                          themeStyle(7.5, TextOptions().color(Color::rgb(0x8a96a7))))},
-                                    Align::Center),
-                        vgap(3),
-                        text(orDefault(version.note, u"No version note."_s),
-                             themeStyle(7.8, TextOptions().color(kMuted)))}));
+    return tagged(
+        "Div",
+        layout::box(
+            card,
+            layout::column(
+                {layout::row(
+                     {layout::expand(tagged(
+                          "P", text(version.label, themeStyle(8.5, TextOptions().font(PdfFont::Bold))))),
+                      tagged("P", text(savedDateText(version.savedAt),
+                                       themeStyle(7.5, TextOptions().color(Color::rgb(0x8a96a7)))))},
+                     Align::Center),
+                 vgap(3),
+                 tagged("P", text(orDefault(version.note, u"No version note."_s),
+                                  themeStyle(7.8, TextOptions().color(kMuted))))})));
 }
 
-// A section title: an entry of the document's outline under its own text.
+// A section title: a second-level heading and an entry of the document's outline under its own text.
 NodePtr outlined(NodePtr title, layout::Keep keep) {
     title->keep = keep;
     title->outlineTitle = static_cast<const layout::Text&>(*title).text();
-    return title;
+    return tagged("H2", title);
 }
 
 } // namespace
@@ -116,16 +122,18 @@ QByteArray renderReviewLogPdf(const ContractRecord& record, const PdfFontSet& fo
     const QString title = agreementTitleOf(record);
 
     std::vector<NodePtr>& b = section.blocks;
-    b.push_back(
-        text(u"REVIEW LOG"_s,
-             themeStyle(8.5, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(1.5))));
+    b.push_back(tagged(
+        "P", text(u"REVIEW LOG"_s,
+                  themeStyle(
+                      8.5, TextOptions().color(theme.accent).font(PdfFont::ExtraBold).letterSpacing(1.5)))));
     b.push_back(vgap(8));
-    b.push_back(
-        text(title, themeStyle(20, TextOptions().font(PdfFont::Bold).letterSpacing(-0.8).lineHeight(1.1))));
+    b.push_back(tagged(
+        "H1",
+        text(title, themeStyle(20, TextOptions().font(PdfFont::Bold).letterSpacing(-0.8).lineHeight(1.1)))));
     b.push_back(vgap(6));
-    b.push_back(text(number + u" \u00b7 "_s + partyA + u" \u00b7 "_s +
-                         orDefault(record.versionLabel, u"Working draft"_s),
-                     themeStyle(8.5, TextOptions().color(kMuted))));
+    b.push_back(tagged("P", text(number + u" \u00b7 "_s + partyA + u" \u00b7 "_s +
+                                     orDefault(record.versionLabel, u"Working draft"_s),
+                                 themeStyle(8.5, TextOptions().color(kMuted)))));
     b.push_back(vgap(18));
     // Each title, with the gap under it, goes to the page of its first row or card.
     const layout::Keep withFirstRow{.withNext = 1};
@@ -138,7 +146,8 @@ QByteArray renderReviewLogPdf(const ContractRecord& record, const PdfFontSet& fo
                          withFirstRow));
     b.push_back(layout::keepWith(vgap(8), withFirstRow));
     if (record.versions.isEmpty())
-        b.push_back(text(u"No saved versions yet."_s, themeStyle(8.5, TextOptions().color(kMuted))));
+        b.push_back(
+            tagged("P", text(u"No saved versions yet."_s, themeStyle(8.5, TextOptions().color(kMuted)))));
     for (auto it = record.versions.crbegin(); it != record.versions.crend(); ++it)
         b.push_back(versionCard(*it));
 

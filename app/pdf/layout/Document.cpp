@@ -1,6 +1,7 @@
 #include "pdf/layout/Document.h"
 
 #include "pdf/layout/LayoutContext.h"
+#include "pdf/layout/Tags.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -218,7 +219,7 @@ void addOutline(cairo_surface_t* surface, const PageSection& section, const Page
 
 } // namespace
 
-QByteArray renderPdf(const PageSection& section, const QByteArray& families) {
+QByteArray renderPdf(const PageSection& section, const QByteArray& families, TagLog* tags) {
     LayoutContext ctx(families);
     const PageFormat& f = section.format;
     const double width = f.width - f.margins.horizontal();
@@ -248,12 +249,22 @@ QByteArray renderPdf(const PageSection& section, const QByteArray& families) {
     QByteArray bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, f.width, f.height);
     cairo_t* cr = cairo_create(surface);
+    TagLog ownLog;
+    TagLog& log = tags ? *tags : ownLog;
+    log = {{}, 0, f.height};
+    attachTagLog(cr, &log);
+    TagChain documentChain;
     for (size_t p = 0; p < pages.size(); ++p) {
+        log.page = int(p);
         if (p == 0 && section.firstPageBackground) {
             cairo_save(cr);
             section.firstPageBackground(cr, f);
             cairo_restore(cr);
         }
+        // The root element holds the content; what is painted outside its elements (the footers, the
+        // backgrounds of boxes) becomes an artifact. cairo cannot carry an element that holds content
+        // itself over a page break, so each page opens a part of it that the document's finishing joins.
+        beginTag(cr, "Document", {}, &documentChain);
         for (const Placed& placed : pages[p]) {
             cairo_save(cr);
             if (placed.clip) {
@@ -263,6 +274,7 @@ QByteArray renderPdf(const PageSection& section, const QByteArray& families) {
             placed.node->paint(cr, f.margins.left, f.margins.top + placed.y);
             cairo_restore(cr);
         }
+        endTag(cr, "Document");
         if (p < footers.size())
             footers[p]->paint(cr, f.margins.left, f.height - f.margins.bottom - footerHeights[p]);
         cairo_show_page(cr);

@@ -28,8 +28,11 @@ struct PageSection {
     std::function<NodePtr(int pageNumber, int pageCount)> footer;
 };
 
-// Lays the section out and writes it as a PDF. `families` is the font fallback list for all text.
+struct TagLog;
+
+// Lays the section out and writes it as a tagged PDF. `families` is the font fallback list for all text.
+// `tags`, when given, receives the structure elements in the order they were opened (Tags.h).
 // Throws LayoutError when the surface fails.
-QByteArray renderPdf(const PageSection& section, const QByteArray& families);
+QByteArray renderPdf(const PageSection& section, const QByteArray& families, TagLog* tags = nullptr);
 
 } // namespace covenly::layout

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace covenly::layout {
 
@@ -46,7 +47,8 @@ Size Table::layout(LayoutContext& ctx, double maxWidth) {
     return {maxWidth, height};
 }
 
-void Table::paintRow(cairo_t* cr, const TableRow& row, double x, double y, double height) const {
+void Table::paintRow(cairo_t* cr, const TableRow& row, double x, double y, double height,
+                     const char* cellTag) const {
     if (row.fill) {
         cairo_set_source_rgb(cr, row.fill->r, row.fill->g, row.fill->b);
         cairo_rectangle(cr, x, y, width_, height);
@@ -59,21 +61,42 @@ void Table::paintRow(cairo_t* cr, const TableRow& row, double x, double y, doubl
     }
     double cx = x;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (i < row.cells.size() && row.cells[i])
+        const bool filled = i < row.cells.size() && row.cells[i];
+        if (cellTag)
+            beginTag(cr, cellTag,
+                     cellTag == std::string_view("TH") ? TagNeeds::headerCell("Column") : TagNeeds());
+        if (filled)
             row.cells[i]->paint(cr, cx + padding_.left, y + padding_.top);
+        if (cellTag)
+            endTag(cr, cellTag);
         cx += columnWidths_[i];
     }
 }
 
 void Table::paint(cairo_t* cr, double x, double y) const {
+    beginTag(cr, "Table", {}, chain_.get());
     if (heading_) {
-        paintRow(cr, *heading_, x, y, headingHeight_);
+        if (!continued_)
+            beginTag(cr, "TR");
+        paintRow(cr, *heading_, x, y, headingHeight_, continued_ ? nullptr : "TH");
+        if (!continued_)
+            endTag(cr, "TR");
         y += headingHeight_;
     }
     for (size_t i = 0; i < rows_.size(); ++i) {
-        paintRow(cr, rows_[i], x, y, rowHeights_[i]);
+        beginTag(cr, "TR");
+        paintRow(cr, rows_[i], x, y, rowHeights_[i], "TD");
+        endTag(cr, "TR");
         y += rowHeights_[i];
     }
+    endTag(cr, "Table");
+}
+
+std::shared_ptr<Table> Table::part(std::vector<TableRow> rows, bool continued) const {
+    auto t = std::make_shared<Table>(columns_, heading_, std::move(rows), padding_);
+    t->chain_ = chain_;
+    t->continued_ = continued_ || continued;
+    return t;
 }
 
 std::optional<Split> Table::split(LayoutContext& ctx, double height) {
@@ -91,13 +114,11 @@ std::optional<Split> Table::splitAtLine(LayoutContext& ctx, int lines) {
 Split Table::divideAt(LayoutContext& ctx, size_t fit) const {
     Split result;
     if (fit > 0) {
-        result.first = std::make_shared<Table>(
-            columns_, heading_, std::vector<TableRow>(rows_.begin(), rows_.begin() + fit), padding_);
+        result.first = part(std::vector<TableRow>(rows_.begin(), rows_.begin() + fit), false);
         result.first->layout(ctx, width_);
     }
     if (fit < rows_.size()) {
-        result.rest = std::make_shared<Table>(
-            columns_, heading_, std::vector<TableRow>(rows_.begin() + fit, rows_.end()), padding_);
+        result.rest = part(std::vector<TableRow>(rows_.begin() + fit, rows_.end()), fit > 0);
         result.rest->layout(ctx, width_);
     }
     return result;
@@ -130,9 +151,9 @@ std::optional<Split> Table::splitForced(LayoutContext& ctx, double height) {
     std::vector<TableRow> rest{tail};
     rest.insert(rest.end(), rows_.begin() + 1, rows_.end());
     Split result;
-    result.first = std::make_shared<Table>(columns_, heading_, std::vector<TableRow>{head}, padding_);
+    result.first = part(std::vector<TableRow>{head}, false);
     result.first->layout(ctx, width_);
-    result.rest = std::make_shared<Table>(columns_, heading_, std::move(rest), padding_);
+    result.rest = part(std::move(rest), true);
     result.rest->layout(ctx, width_);
     return result;
 }

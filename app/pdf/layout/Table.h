@@ -2,6 +2,7 @@
 
 #include "pdf/layout/Node.h"
 #include "pdf/layout/Style.h"
+#include "pdf/layout/Tags.h"
 
 #include <optional>
 #include <vector>
@@ -38,8 +39,13 @@ public:
 
 private:
     Split divideAt(LayoutContext& ctx, size_t rows) const;
+    // A later part of the same table: one element with the first part; its repeated heading row is an
+    // artifact.
+    std::shared_ptr<Table> part(std::vector<TableRow> rows, bool continued) const;
     double layoutRow(LayoutContext& ctx, const TableRow& row);
-    void paintRow(cairo_t* cr, const TableRow& row, double x, double y, double height) const;
+    // `cellTag` is the element of each cell ("TH", "TD"), or null for a row outside the structure.
+    void paintRow(cairo_t* cr, const TableRow& row, double x, double y, double height,
+                  const char* cellTag) const;
 
     std::vector<TableColumn> columns_;
     std::optional<TableRow> heading_;
@@ -49,6 +55,8 @@ private:
     std::vector<double> columnWidths_;
     double headingHeight_ = 0;
     std::vector<double> rowHeights_;
+    std::shared_ptr<TagChain> chain_ = std::make_shared<TagChain>();
+    bool continued_ = false;
 };
 
 } // namespace covenly::layout

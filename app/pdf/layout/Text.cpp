@@ -1,5 +1,7 @@
 #include "pdf/layout/Text.h"
 
+#include "pdf/layout/Tags.h"
+
 #include "pdf/layout/LayoutContext.h"
 #include "pdf/layout/ParagraphBreaks.h"
 
@@ -49,9 +51,15 @@ void Text::paint(cairo_t* cr, double x, double y) const {
     if (!shaped_ || begin_ >= end_)
         return;
     cairo_set_source_rgb(cr, style_.color.r, style_.color.g, style_.color.b);
+    // The element around the text holds the link beside it, so the text needs its own.
+    const bool linked = link && !link->uri.isEmpty() && shaped_->layouts.size() == 1;
+    if (linked)
+        beginTag(cr, "Span");
     shaped_->paintLines(cr, begin_, end_, x, y);
-    if (link)
+    if (linked) {
+        endTag(cr, "Span");
         paintLink(cr, x, y);
+    }
 }
 
 void Text::paintLink(cairo_t* cr, double x, double y) const {
@@ -75,8 +83,7 @@ void Text::paintLink(cairo_t* cr, double x, double y) const {
         return;
     // Percent-encoded, the address holds no quote that would end the attribute.
     const QByteArray attributes = "uri='" + link->uri + "' rect=[" + rects.join(u' ').toLatin1() + "]";
-    cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes.constData());
-    cairo_tag_end(cr, CAIRO_TAG_LINK);
+    linkTag(cr, attributes);
 }
 
 Split Text::divideAt(size_t cut) const {
