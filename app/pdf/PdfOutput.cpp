@@ -1,13 +1,15 @@
 #include "pdf/PdfOutput.h"
 
 #include "fonts/FallbackFonts.h"
+#include "pdf/CffCompaction.h"
+#include "pdf/PdfCatalogue.h"
+#include "pdf/PdfContentIdentifier.h"
+#include "pdf/PdfDocumentInfo.h"
 #include "pdf/PdfError.h"
-#include "pdf/PdfFinishing.h"
-#include "pdf/PdfInfoUpdate.h"
-#include "pdf/layout/FontFiles.h"
-
+#include "pdf/PdfLinkAnnotations.h"
 #include "pdf/PdfLog.h"
-#include <QDateTime>
+#include "pdf/SimpleFontMerge.h"
+#include "pdf/layout/FontFiles.h"
 
 #include <cairo.h>
 #include <pango/pango.h>
@@ -23,16 +25,22 @@ QString writerIdentification() {
            QString::fromLatin1(pango_version_string());
 }
 
-QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
-    const QString created = QDateTime::currentDateTimeUtc().toString(u"'D:'yyyyMMddHHmmss'Z'"_s);
-    // Every fixed text of the documents is English.
-    return withPdfInfo(pdf,
-                       {{"Title", info.title},
-                        {"Author", info.author},
-                        {"Creator", u"Brindle Covenly"_s},
-                        {"Producer", u"Brindle ("_s + writerIdentification() + u')'},
-                        {"CreationDate", created}},
-                       u"en"_s);
+std::vector<PdfFinishingStep> finishingSteps(const DocumentInfo& info, const QDateTime& created) {
+    const QList<PdfInfoEntry> entries{{"Title", info.title},
+                                      {"Author", info.author},
+                                      {"Creator", u"Brindle Covenly"_s},
+                                      {"Producer", u"Brindle ("_s + writerIdentification() + u')'},
+                                      {"CreationDate", created.toUTC().toString(u"'D:'yyyyMMddHHmmss'Z'"_s)}};
+    // The identifier reads every object the steps before it leave, so it follows them; the
+    // information, which changes with every build, comes after it.
+    return {
+        joinSimpleFonts,
+        compactCffPrograms,
+        [](QPDF& document) { finishCatalogue(document, u"en"_s); },
+        finishLinkAnnotations,
+        setContentIdentifier,
+        [entries](QPDF& document) { setDocumentInfo(document, entries); },
+    };
 }
 
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
@@ -40,7 +48,7 @@ QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts,
         layout::registerFontData({fonts.regular, fonts.semiBold, fonts.bold, fonts.extraBold});
         const QByteArray raw = layout::renderPdf(section, pdfFamilyList());
         reportMissingFonts();
-        return finishedPdf(withDocumentInfo(raw, info), {});
+        return finishedPdf(raw, finishingSteps(info, QDateTime::currentDateTimeUtc()));
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();
         throw;

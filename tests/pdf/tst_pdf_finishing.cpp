@@ -1,10 +1,10 @@
-// The document information written into cairo's finished PDF: what readers decode, that the file stays
-// whole and repeatable, and which inputs are refused.
+// cairo's PDF finished: the document information readers decode, the catalogue and links, the fonts
+// joined and compacted, that the file stays whole and repeatable, and which inputs are refused.
 
 #include "PdfReadBack.h"
 
 #include "pdf/PdfError.h"
-#include "pdf/PdfInfoUpdate.h"
+#include "pdf/PdfFinishing.h"
 #include "pdf/PdfOutput.h"
 
 #include <QRegularExpression>
@@ -12,6 +12,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 using namespace covenly;
 using namespace covenly::test;
@@ -62,17 +65,25 @@ QByteArray cairoPdfIn(const char* family, const char* text) {
     return bytes;
 }
 
-QList<PdfInfoEntry> entriesCreatedAt(const QString& date) {
-    return {{"Title", u"Terms"_s},
-            {"Author", u"Northstar"_s},
-            {"Creator", u"Brindle Covenly"_s},
-            {"Producer", u"Brindle (test)"_s},
-            {"CreationDate", date}};
+const QDateTime firstBuild(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+const QDateTime laterBuild(QDate(2026, 6, 6), QTime(6, 6, 6), Qt::UTC);
+
+QByteArray finished(const QByteArray& pdf, const DocumentInfo& info = {u"Terms"_s, u"Northstar"_s},
+                    const QDateTime& created = firstBuild) {
+    return finishedPdf(pdf, finishingSteps(info, created));
+}
+
+// The two words of the file's /ID.
+QStringList idWords(const QByteArray& pdf) {
+    const QRegularExpressionMatch id =
+        QRegularExpression(u"/ID \\[ ?<([0-9a-f]{32})> ?<([0-9a-f]{32})> ?\\]"_s)
+            .match(QString::fromLatin1(pdf));
+    return id.hasMatch() ? QStringList{id.captured(1), id.captured(2)} : QStringList();
 }
 
 } // namespace
 
-class TestPdfInfoUpdate : public QObject {
+class TestPdfFinishing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -96,7 +107,7 @@ private Q_SLOTS:
     void textsReadBackAsStored() {
         QFETCH(QString, title);
         QFETCH(QString, author);
-        const QByteArray pdf = withDocumentInfo(cairoPdf(), {title, author});
+        const QByteArray pdf = finished(cairoPdf(), {title, author});
 
         const QMap<QString, QString> info = pdfInfo(pdf);
         QCOMPARE(info.keys(),
@@ -121,17 +132,24 @@ private Q_SLOTS:
         QVERIFY(!pdf.contains("cairographics"));
     }
 
-    // Equal content gives equal files: only the creation date differs between two builds, and the
-    // identifier, which follows the content, does not.
+    // Equal content gives equal files: only the creation date differs between two builds, and with it
+    // the identifier's second word, which the writer derives from the whole file; its first follows the
+    // content alone.
     void equalContentGivesEqualFiles() {
-        const QByteArray first = withPdfInfo(cairoPdf(), entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
-        QByteArray second = withPdfInfo(cairoPdf(), entriesCreatedAt(u"D:20260606060606Z"_s), u"en"_s);
-        QVERIFY(first != second);
-        QCOMPARE(second.replace("D:20260606060606Z", "D:20250101120000Z"), first);
-        const QRegularExpression id(u"/ID \\[<([0-9A-F]{32})><\\1>\\]"_s);
-        QVERIFY(id.match(QString::fromLatin1(first)).hasMatch());
-        // Its own output is again of the form it reads.
-        QCOMPARE(withPdfInfo(first, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), first);
+        const QByteArray first = finished(cairoPdf());
+        QByteArray second = finished(cairoPdf(), {u"Terms"_s, u"Northstar"_s}, laterBuild);
+        const QStringList firstId = idWords(first);
+        const QStringList secondId = idWords(second);
+        QCOMPARE(firstId.size(), 2);
+        QCOMPARE(secondId.value(0), firstId[0]);
+        QVERIFY(secondId.value(1) != firstId[1]);
+        second.replace("D:20260606060606Z", "D:20250101120000Z")
+            .replace(secondId[1].toLatin1(), firstId[1].toLatin1());
+        QCOMPARE(second, first);
+        // Other content, another identifier.
+        QVERIFY(idWords(finished(cairoPdfIn("Noto Sans", "Other"))).value(0) != firstId[0]);
+        // Finishing a finished file changes nothing.
+        QCOMPARE(finished(first), first);
     }
 
     void fontProgramsAreCompacted_data() {
@@ -156,10 +174,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, forms);
         const QByteArray raw = cairoPdfIn(family.constData(), text.toUtf8().constData());
-        const QByteArray pdf = withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+        const QByteArray pdf = finished(raw);
 
-        const QList<PdfFontProgram> before = pdfFontPrograms(raw);
-        const QList<PdfFontProgram> after = pdfFontPrograms(pdf);
+        // By name: the writer numbers the objects anew.
+        const auto byName = [](QList<PdfFontProgram> programs) {
+            std::sort(programs.begin(), programs.end(),
+                      [](const PdfFontProgram& a, const PdfFontProgram& b) { return a.name < b.name; });
+            return programs;
+        };
+        const QList<PdfFontProgram> before = byName(pdfFontPrograms(raw));
+        const QList<PdfFontProgram> after = byName(pdfFontPrograms(pdf));
         QStringList formsAfter;
         for (const PdfFontProgram& program : after)
             formsAfter << program.form;
@@ -182,8 +206,8 @@ private Q_SLOTS:
         for (const double scale : {100.0 / 72, 300.0 / 72})
             QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
         // Repeatable, and its own output is a fixed point: a compacted program is not rewritten again.
-        QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
-        QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+        QCOMPARE(finished(raw), pdf);
+        QCOMPARE(finished(pdf), pdf);
     }
 
     void facesAreEmbeddedOnce_data() {
@@ -204,7 +228,7 @@ private Q_SLOTS:
         QFETCH(int, fontsBefore);
         QFETCH(int, fontsAfter);
         const QByteArray raw = cairoPdfIn("Noto Sans", text.toUtf8().constData());
-        const QByteArray pdf = withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+        const QByteArray pdf = finished(raw);
 
         QCOMPARE(pdfFontNames(raw).size(), fontsBefore);
         const QStringList names = pdfFontNames(pdf);
@@ -223,36 +247,32 @@ private Q_SLOTS:
             QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
         for (const int dpi : {100, 300})
             QCOMPARE(renderPageWithPoppler(pdf, 0, dpi), renderPageWithPoppler(raw, 0, dpi));
-        QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
-        QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+        QCOMPARE(finished(raw), pdf);
+        QCOMPARE(finished(pdf), pdf);
     }
 
-    // A file of object streams cannot be copied object by object: the information is appended to it as
-    // an update, everything before it kept as it was.
-    void updatesAFileOfCrossReferenceStreams() {
+    // A file of object streams and a cross-reference stream, as newer writers make them, is finished as
+    // fully as cairo's classic table.
+    void finishesAFileOfCrossReferenceStreams() {
         const QByteArray packed = withObjectStreams(cairoPdf());
         QVERIFY(packed.contains("/ObjStm"));
-        const QByteArray pdf = withDocumentInfo(packed, {u"Terms (draft)"_s, u"\u5317\u661f"_s});
-        QVERIFY(pdf.startsWith(packed));
+        const QByteArray pdf = finished(packed, {u"Terms (draft)"_s, u"\u5317\u661f"_s});
         const QMap<QString, QString> info = pdfInfo(pdf);
         QCOMPARE(info.keys(),
                  QStringList({u"Author"_s, u"CreationDate"_s, u"Creator"_s, u"Producer"_s, u"Title"_s}));
         QCOMPARE(info.value(u"Title"_s), u"Terms (draft)"_s);
         QCOMPARE(info.value(u"Author"_s), u"\u5317\u661f"_s);
-        QCOMPARE(info.value(u"Producer"_s), u"Brindle ("_s + writerIdentification() + u')');
+        QCOMPARE(pdfLanguage(pdf), u"en"_s);
+        QVERIFY(pdfDisplaysDocTitle(pdf));
+        const QList<PdfLinkAnnotation> links = pdfLinkAnnotations(pdf);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].contents, u"E-mail a@b.example"_s);
+        QCOMPARE(links[0].flags, 4);
         QCOMPARE(pdfCheckFindings(pdf), QString());
         QCOMPARE(pdfPageCount(pdf), 2);
-        QCOMPARE(pdfLinkUris(pdf), QStringList{u"mailto:a@b.example"_s});
         QCOMPARE(pdfOutline(pdf), (QList<QPair<QString, int>>{{u"Second"_s, 2}}));
         QCOMPARE(pdfText(pdf, 2).trimmed(), u"Second page"_s);
-
-        // The same information again changes nothing; other information is one more update.
-        const QByteArray once = withPdfInfo(packed, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
-        QCOMPARE(withPdfInfo(once, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), once);
-        const QByteArray twice = withPdfInfo(once, entriesCreatedAt(u"D:20260606060606Z"_s), u"en"_s);
-        QVERIFY(twice.startsWith(once) && twice.size() > once.size());
-        QCOMPARE(pdfInfo(twice).value(u"CreationDate"_s), u"D:20260606060606Z"_s);
-        QCOMPARE(pdfCheckFindings(twice), QString());
+        QCOMPARE(finished(pdf, {u"Terms (draft)"_s, u"\u5317\u661f"_s}), pdf);
     }
 
     void malformedInputIsRefused_data() {
@@ -281,13 +301,23 @@ private Q_SLOTS:
     void malformedInputIsRefused() {
         QFETCH(QByteArray, input);
         try {
-            withDocumentInfo(input, {u"Terms"_s, u"Northstar"_s});
+            finished(input);
             QFAIL("no error");
         } catch (const PdfError& e) {
             QVERIFY2(e.message().startsWith(u"cannot finish the PDF: "_s), qPrintable(e.message()));
         }
     }
+
+    // A step that fails gives the same error, not a file finished in part.
+    void failingStepIsReported() {
+        try {
+            finishedPdf(cairoPdf(), {[](QPDF&) { throw std::runtime_error("no room"); }});
+            QFAIL("no error");
+        } catch (const PdfError& e) {
+            QCOMPARE(e.message(), u"cannot finish the PDF: no room"_s);
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPdfInfoUpdate)
-#include "tst_pdf_info_update.moc"
+QTEST_GUILESS_MAIN(TestPdfFinishing)
+#include "tst_pdf_finishing.moc"

@@ -1,0 +1,24 @@
+#include "pdf/PdfStreams.h"
+
+#include <qpdf/Buffer.hh>
+
+namespace covenly {
+
+std::optional<QByteArray> inflatedStreamData(QPDFObjectHandle stream) {
+    if (!stream.isStream())
+        return std::nullopt;
+    QPDFObjectHandle dict = stream.getDict();
+    if (!dict.getKey("/Filter").isNameAndEquals("/FlateDecode") || dict.hasKey("/DecodeParms"))
+        return std::nullopt;
+    const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+    return inflated(QByteArrayView(reinterpret_cast<const char*>(raw->getBuffer()), qsizetype(raw->getSize())));
+}
+
+void replaceWithDeflated(QPDFObjectHandle stream, const QByteArray& data, FlateLevel level) {
+    const QByteArray compressed = deflated(data, level);
+    stream.replaceStreamData(compressed.toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
+    stream.setFilterOnWrite(false);
+}
+
+} // namespace covenly
