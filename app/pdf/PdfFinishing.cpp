@@ -58,6 +58,10 @@ QByteArray finishedPdf(const QByteArray& pdf, const std::vector<PdfFinishingStep
         QPDFWriter writer(document);
         writer.setOutputMemory();
         writer.setDeterministicID(true);
+        // Objects packed into object streams would make the files a sixth smaller, but the information
+        // would be compressed with the rest: two builds of the same content would no longer differ in
+        // their creation date and identifier alone.
+        writer.setObjectStreamMode(qpdf_o_disable);
         writer.write();
         if (document.anyWarnings())
             throw PdfError(QString::fromUtf8(document.getWarnings().front().what()));

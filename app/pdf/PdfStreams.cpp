@@ -11,11 +11,15 @@ std::optional<QByteArray> inflatedStreamData(QPDFObjectHandle stream) {
     if (!dict.getKey("/Filter").isNameAndEquals("/FlateDecode") || dict.hasKey("/DecodeParms"))
         return std::nullopt;
     const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
-    return inflated(QByteArrayView(reinterpret_cast<const char*>(raw->getBuffer()), qsizetype(raw->getSize())));
+    return inflated(
+        QByteArrayView(reinterpret_cast<const char*>(raw->getBuffer()), qsizetype(raw->getSize())));
 }
 
 void replaceWithDeflated(QPDFObjectHandle stream, const QByteArray& data, FlateLevel level) {
-    const QByteArray compressed = deflated(data, level);
+    replaceWithCompressed(stream, deflated(data, level));
+}
+
+void replaceWithCompressed(QPDFObjectHandle stream, const QByteArray& compressed) {
     stream.replaceStreamData(compressed.toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
                              QPDFObjectHandle::newNull());
     stream.setFilterOnWrite(false);

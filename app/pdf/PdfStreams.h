@@ -17,5 +17,7 @@ std::optional<QByteArray> inflatedStreamData(QPDFObjectHandle stream);
 // Gives the stream `data` compressed at `level`, written as it is: the writer leaves it alone, rather
 // than inflating and compressing it again at its own level.
 void replaceWithDeflated(QPDFObjectHandle stream, const QByteArray& data, FlateLevel level);
+// The same with data compressed already.
+void replaceWithCompressed(QPDFObjectHandle stream, const QByteArray& compressed);
 
 } // namespace covenly

@@ -9,10 +9,12 @@
 #include <qpdf/QPDFTokenizer.hh>
 
 #include <QList>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <array>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -211,6 +213,136 @@ void redirect(QPDFObjectHandle container, const std::map<QPDFObjGen, QPDFObjectH
     }
 }
 
+// A string shown in a content stream: the font it is shown in (an index of its stream's font names),
+// where it lies in the stream's data and its codes in the stream's codes. Kept small: a page shows
+// thousands.
+struct ShownString {
+    qint32 font = 0;
+    quint32 begin = 0;
+    quint32 end = 0;
+    quint32 codesBegin = 0;
+    quint32 codesEnd = 0;
+};
+
+// What one content stream shows: every string with the font resource it is shown in.
+struct ContentScan {
+    std::vector<std::string> fontNames;           // every font resource name it shows text in
+    std::vector<std::array<bool, 256>> usedCodes; // which codes each shows
+    std::vector<ShownString> shown;               // in the stream's order
+    std::string codes;
+};
+
+// Notes every text shown in a content stream with the font it is shown in; a font set by a caller (a
+// form drawn before any Tf), inline images and word spacing are more than this join reads. Nothing then.
+std::optional<ContentScan> scanContent(const QByteArray& data) {
+    try {
+        ContentScan scan;
+        std::map<std::string, int> fontIndex;
+        int font = -1;
+        QList<int> saved;
+        struct Operand {
+            Token token;
+            qsizetype begin = 0;
+            qsizetype end = 0;
+        };
+        std::vector<Operand> operands;
+        Tokens tokens(data);
+        Token token;
+        while (tokens.next(token)) {
+            if (token.getType() != QPDFTokenizer::tt_word) {
+                operands.push_back({std::move(token), tokens.begin(), tokens.end()});
+                continue;
+            }
+            const std::string& word = token.getValue();
+            if (word == "q") {
+                saved.append(font);
+            } else if (word == "Q") {
+                if (saved.isEmpty())
+                    throw Unexpected{};
+                font = saved.takeLast();
+            } else if (word == "Tf") {
+                if (operands.size() != 2 || operands[0].token.getType() != QPDFTokenizer::tt_name)
+                    throw Unexpected{};
+                const auto [name, added] =
+                    fontIndex.try_emplace(operands[0].token.getValue(), int(scan.fontNames.size()));
+                if (added) {
+                    scan.fontNames.push_back(name->first);
+                    scan.usedCodes.push_back({});
+                }
+                font = name->second;
+            } else if (word == "Tj" || word == "'" || word == "TJ") {
+                if (font < 0)
+                    throw Unexpected{};
+                std::array<bool, 256>& used = scan.usedCodes[size_t(font)];
+                for (const Operand& operand : operands) {
+                    if (operand.token.getType() != QPDFTokenizer::tt_string)
+                        continue;
+                    const size_t codesBegin = scan.codes.size();
+                    scan.codes += operand.token.getValue();
+                    for (size_t c = codesBegin; c < scan.codes.size(); ++c)
+                        used[uchar(scan.codes[c])] = true;
+                    if (scan.codes.size() > std::numeric_limits<quint32>::max())
+                        throw Unexpected{};
+                    scan.shown.push_back({font, quint32(operand.begin), quint32(operand.end),
+                                          quint32(codesBegin), quint32(scan.codes.size())});
+                }
+            } else if (word == "\"" || word == "BI" || word == "ID" ||
+                       (word == "Tw" &&
+                        (operands.size() != 1 ||
+                         QByteArray::fromStdString(operands[0].token.getValue()).toDouble() != 0))) {
+                throw Unexpected{};
+            }
+            operands.clear();
+        }
+        return scan;
+    } catch (const Unexpected&) {
+        return std::nullopt;
+    }
+}
+
+// The CID for each one-byte code of a joined face's simple font, or -1.
+using CidsOfCodes = std::array<int, 256>;
+
+// The content stream's strings in a joined font (those whose font name has CIDs in `cidsOf`) written
+// again as two-byte codes, the rest as it was, compressed; nothing when it shows no text in one.
+std::optional<QByteArray> rewrittenContent(const QByteArray& data, const ContentScan& scan,
+                                           const std::map<std::string, CidsOfCodes>& cidsOf) {
+    std::vector<const CidsOfCodes*> cidsOfFont;
+    for (const std::string& name : scan.fontNames) {
+        const auto found = cidsOf.find(name);
+        cidsOfFont.push_back(found == cidsOf.end() ? nullptr : &found->second);
+    }
+    const auto first = std::find_if(scan.shown.begin(), scan.shown.end(),
+                                    [&](const ShownString& s) { return cidsOfFont[size_t(s.font)]; });
+    if (first == scan.shown.end())
+        return std::nullopt;
+    const QByteArrayView text = data;
+    // Each code grows from at least one byte to four hex digits.
+    const size_t codes = scan.shown.back().codesEnd - first->codesBegin;
+    QByteArray rewritten(text.size() + qsizetype(codes) * 3, Qt::Uninitialized);
+    char* to = rewritten.data();
+    qsizetype copied = 0;
+    for (auto string = first; string != scan.shown.end(); ++string) {
+        const CidsOfCodes* cids = cidsOfFont[size_t(string->font)];
+        if (!cids)
+            continue;
+        const QByteArrayView before = text.sliced(copied, string->begin - copied);
+        to = std::copy(before.begin(), before.end(), to);
+        *to++ = '<';
+        for (size_t c = string->codesBegin; c < string->codesEnd; ++c) {
+            const int cid = (*cids)[uchar(scan.codes[c])];
+            for (const int shift : {12, 8, 4, 0})
+                *to++ = "0123456789abcdef"[(cid >> shift) & 0xf];
+        }
+        *to++ = '>';
+        copied = string->end;
+    }
+    const QByteArrayView rest = text.sliced(copied);
+    to = std::copy(rest.begin(), rest.end(), to);
+    rewritten.truncate(to - rewritten.data());
+    return deflated(rewritten, FlateLevel::Default);
+}
+
 class Joiner {
 public:
     explicit Joiner(QPDF& document)
@@ -220,28 +352,12 @@ public:
     void run();
 
 private:
-    // A string shown in a content stream: the font it is shown in (an index of fontNames_), where it
-    // lies in the stream's data and its codes in codes_. Kept small: a page shows thousands.
-    struct ShownString {
-        qint32 font = 0;
-        quint32 begin = 0;
-        quint32 end = 0;
-        quint32 codesBegin = 0;
-        quint32 codesEnd = 0;
-    };
-    // Each content stream's data, inflated once, and its strings (shown_[firstShown, endShown)).
-    struct Content {
-        QPDFObjectHandle stream;
-        QByteArray data;
-        size_t firstShown = 0;
-        size_t endShown = 0;
-    };
     // One face's two fonts and what the join writes.
     struct Face {
         QPDFObjectHandle simple;
         QPDFObjectHandle composite;
         std::string resourceName;
-        std::array<int, 256> cids; // the CID of each one-byte code shown, or -1
+        CidsOfCodes cids;
         QPDFObjectHandle cidFont;
         QPDFObjectHandle widths;
         QPDFObjectHandle cidFile;
@@ -250,84 +366,38 @@ private:
         QByteArray toUnicode;
     };
 
-    void readContent(QPDFObjectHandle stream);
+    void readContents(const std::vector<QPDFObjectHandle>& streams);
     std::map<std::string, std::set<QPDFObjGen>> fontResources();
     std::optional<Face> join(QPDFObjectHandle simple, QPDFObjectHandle composite, const std::string& name);
-    void rewrite(Content& content, const std::vector<const Face*>& faceOfFont) const;
 
     std::vector<QPDFObjectHandle> objects_;
-    std::vector<ShownString> shown_; // in the order of the content streams and within each
-    std::string codes_;
-    std::vector<std::string> fontNames_;           // every font resource name content shows text in
-    std::map<std::string, int> fontIndex_;         // the index of each in fontNames_
-    std::vector<std::array<bool, 256>> usedCodes_; // which codes each shows
-    std::vector<Content> contents_;
+    std::vector<QPDFObjectHandle> contentStreams_;
+    std::vector<QByteArray> contentData_;                    // each content stream's data, inflated once
+    std::vector<ContentScan> scans_;                         // and what it shows
+    std::map<std::string, std::array<bool, 256>> usedCodes_; // which codes each font name shows
 };
 
-// Notes every text shown in a content stream with the font it is shown in; a font set by a caller (a
-// form drawn before any Tf), inline images and word spacing are more than this join reads.
-void Joiner::readContent(QPDFObjectHandle stream) {
-    std::optional<QByteArray> data = inflatedStreamData(stream);
-    if (!data)
-        throw Unexpected{};
-    const size_t firstShown = shown_.size();
-    int font = -1;
-    QList<int> saved;
-    struct Operand {
-        Token token;
-        qsizetype begin = 0;
-        qsizetype end = 0;
-    };
-    std::vector<Operand> operands;
-    Tokens tokens(*data);
-    Token token;
-    while (tokens.next(token)) {
-        if (token.getType() != QPDFTokenizer::tt_word) {
-            operands.push_back({std::move(token), tokens.begin(), tokens.end()});
-            continue;
-        }
-        const std::string& word = token.getValue();
-        if (word == "q") {
-            saved.append(font);
-        } else if (word == "Q") {
-            if (saved.isEmpty())
-                throw Unexpected{};
-            font = saved.takeLast();
-        } else if (word == "Tf") {
-            if (operands.size() != 2 || operands[0].token.getType() != QPDFTokenizer::tt_name)
-                throw Unexpected{};
-            const auto [name, added] =
-                fontIndex_.try_emplace(operands[0].token.getValue(), int(fontNames_.size()));
-            if (added) {
-                fontNames_.push_back(name->first);
-                usedCodes_.push_back({});
-            }
-            font = name->second;
-        } else if (word == "Tj" || word == "'" || word == "TJ") {
-            if (font < 0)
-                throw Unexpected{};
-            std::array<bool, 256>& used = usedCodes_[size_t(font)];
-            for (const Operand& operand : operands) {
-                if (operand.token.getType() != QPDFTokenizer::tt_string)
-                    continue;
-                const size_t codesBegin = codes_.size();
-                codes_ += operand.token.getValue();
-                for (size_t c = codesBegin; c < codes_.size(); ++c)
-                    used[uchar(codes_[c])] = true;
-                if (codes_.size() > std::numeric_limits<quint32>::max())
-                    throw Unexpected{};
-                shown_.push_back({font, quint32(operand.begin), quint32(operand.end), quint32(codesBegin),
-                                  quint32(codes_.size())});
-            }
-        } else if (word == "\"" || word == "BI" || word == "ID" ||
-                   (word == "Tw" &&
-                    (operands.size() != 1 ||
-                     QByteArray::fromStdString(operands[0].token.getValue()).toDouble() != 0))) {
+// Every content stream's data read and scanned, the scans (pure work on bytes) on every core.
+void Joiner::readContents(const std::vector<QPDFObjectHandle>& streams) {
+    for (QPDFObjectHandle stream : streams) {
+        std::optional<QByteArray> data = inflatedStreamData(stream);
+        if (!data)
             throw Unexpected{};
-        }
-        operands.clear();
+        contentStreams_.push_back(stream);
+        contentData_.push_back(std::move(*data));
     }
-    contents_.push_back({stream, std::move(*data), firstShown, shown_.size()});
+    const std::vector<std::optional<ContentScan>> scans =
+        QtConcurrent::blockingMapped<std::vector<std::optional<ContentScan>>>(contentData_, scanContent);
+    for (const std::optional<ContentScan>& scan : scans) {
+        if (!scan)
+            throw Unexpected{};
+        for (size_t font = 0; font < scan->fontNames.size(); ++font) {
+            std::array<bool, 256>& used = usedCodes_[scan->fontNames[font]];
+            for (size_t code = 0; code < 256; ++code)
+                used[code] = used[code] || scan->usedCodes[font][code];
+        }
+        scans_.push_back(std::move(*scan));
+    }
 }
 
 // Every font resource name with the font objects it names, over every resource dictionary.
@@ -393,10 +463,10 @@ std::optional<Joiner::Face> Joiner::join(QPDFObjectHandle simple, QPDFObjectHand
     std::map<int, QPDFObjectHandle> newWidths;
     Face face{simple, composite, name, {}, cidFont, {}, cidFile, {}, cidToUnicode, {}};
     face.cids.fill(-1);
-    const auto shown = fontIndex_.find(name);
-    for (int byte = 0; shown != fontIndex_.end() && byte < 256; ++byte) {
+    const auto shown = usedCodes_.find(name);
+    for (int byte = 0; shown != usedCodes_.end() && byte < 256; ++byte) {
         const uchar code = uchar(byte);
-        if (!usedCodes_[size_t(shown->second)][code])
+        if (!shown->second[code])
             continue;
         const std::optional<char32_t> character = winAnsiCharacter(code);
         const auto written = simpleText.find(code);
@@ -433,44 +503,10 @@ std::optional<Joiner::Face> Joiner::join(QPDFObjectHandle simple, QPDFObjectHand
     return face;
 }
 
-// The content stream's strings in a joined font written again as two-byte codes, the rest as it was.
-void Joiner::rewrite(Content& content, const std::vector<const Face*>& faceOfFont) const {
-    const auto begin = shown_.begin() + qsizetype(content.firstShown);
-    const auto end = shown_.begin() + qsizetype(content.endShown);
-    const auto first =
-        std::find_if(begin, end, [&](const ShownString& s) { return faceOfFont[size_t(s.font)]; });
-    if (first == end)
-        return; // no text in a joined font: the stream stays as it is
-    const QByteArrayView data = content.data;
-    // Each code grows from at least one byte to four hex digits.
-    const size_t codes = shown_[content.endShown - 1].codesEnd - first->codesBegin;
-    QByteArray rewritten(data.size() + qsizetype(codes) * 3, Qt::Uninitialized);
-    char* to = rewritten.data();
-    qsizetype copied = 0;
-    for (auto string = first; string != end; ++string) {
-        const Face* face = faceOfFont[size_t(string->font)];
-        if (!face)
-            continue;
-        const QByteArrayView before = data.sliced(copied, string->begin - copied);
-        to = std::copy(before.begin(), before.end(), to);
-        *to++ = '<';
-        for (size_t c = string->codesBegin; c < string->codesEnd; ++c) {
-            const int cid = face->cids[uchar(codes_[c])];
-            for (const int shift : {12, 8, 4, 0})
-                *to++ = "0123456789abcdef"[(cid >> shift) & 0xf];
-        }
-        *to++ = '>';
-        copied = string->end;
-    }
-    const QByteArrayView rest = data.sliced(copied);
-    to = std::copy(rest.begin(), rest.end(), to);
-    rewritten.truncate(to - rewritten.data());
-    replaceWithDeflated(content.stream, rewritten, FlateLevel::Default);
-}
-
 void Joiner::run() {
     // Which streams are content: the pages' and every form's and pattern's.
     std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> streams;
     for (QPDFObjectHandle object : objects_) {
         if (hasName(object, "/Type", "/Page")) {
             QPDFObjectHandle contents = object.getKey("/Contents");
@@ -479,14 +515,15 @@ void Joiner::run() {
                 if (!stream.isStream())
                     throw Unexpected{};
                 if (seen.insert(stream.getObjGen()).second)
-                    readContent(stream);
+                    streams.push_back(stream);
             }
         } else if (object.isStream() &&
                    (hasName(object.getDict(), "/Subtype", "/Form") || isTilingPattern(object.getDict()))) {
             if (seen.insert(object.getObjGen()).second)
-                readContent(object);
+                streams.push_back(object);
         }
     }
+    readContents(streams);
 
     const std::map<std::string, std::set<QPDFObjGen>> names = fontResources();
     std::map<QPDFObjGen, std::string> nameOf;
@@ -531,18 +568,23 @@ void Joiner::run() {
         return;
 
     std::map<QPDFObjGen, QPDFObjectHandle> targets;
-    std::vector<const Face*> faceOfFont(fontNames_.size(), nullptr); // by index of fontNames_
+    std::map<std::string, CidsOfCodes> cidsOf;
     for (Face& face : faces) {
         face.cidFont.replaceKey("/W", face.widths);
         replaceWithDeflated(face.cidFile, face.program, FlateLevel::Default);
         face.cidFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(face.program.size()));
         replaceWithDeflated(face.cidToUnicode, face.toUnicode, FlateLevel::Default);
         targets[face.simple.getObjGen()] = face.composite;
-        if (const auto shown = fontIndex_.find(face.resourceName); shown != fontIndex_.end())
-            faceOfFont[size_t(shown->second)] = &face;
+        cidsOf[face.resourceName] = face.cids;
     }
-    for (Content& content : contents_)
-        rewrite(content, faceOfFont);
+    std::vector<size_t> indexes(contentStreams_.size());
+    std::iota(indexes.begin(), indexes.end(), size_t(0));
+    const std::vector<std::optional<QByteArray>> rewritten =
+        QtConcurrent::blockingMapped<std::vector<std::optional<QByteArray>>>(
+            indexes, [&](size_t i) { return rewrittenContent(contentData_[i], scans_[i], cidsOf); });
+    for (size_t i = 0; i < rewritten.size(); ++i)
+        if (rewritten[i])
+            replaceWithCompressed(contentStreams_[i], *rewritten[i]);
     // Every reference to a simple font names the joined one instead.
     for (QPDFObjectHandle object : objects_)
         redirect(object.isStream() ? object.getDict() : object, targets);
