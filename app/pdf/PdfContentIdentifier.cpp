@@ -13,7 +13,9 @@ void setContentIdentifier(QPDF& document) {
         return;
     const QPDFObjGen info = trailer.getKey("/Info").getObjGen();
     QCryptographicHash hash(QCryptographicHash::Md5);
-    const auto add = [&hash](const std::string& text) { hash.addData(QByteArrayView(text.data(), qsizetype(text.size()))); };
+    const auto add = [&hash](const std::string& text) {
+        hash.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+    };
     // In the order of their numbers, which the steps before this one give the same way every time.
     for (QPDFObjectHandle object : document.getAllObjects()) {
         if (object.getObjGen() == info)
@@ -22,7 +24,8 @@ void setContentIdentifier(QPDF& document) {
         if (object.isStream()) {
             add(object.getDict().unparse());
             const std::shared_ptr<Buffer> data = object.getRawStreamData();
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())));
+            hash.addData(
+                QByteArrayView(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize())));
         } else {
             add(object.unparseResolved());
         }

@@ -17,8 +17,8 @@ void finishLink(QPDFObjectHandle link) {
     const std::string address = uri.getStringValue();
     const std::string mailto = "mailto:";
     link.replaceKey("/Contents", QPDFObjectHandle::newString(address.rfind(mailto, 0) == 0
-                                                                  ? "E-mail " + address.substr(mailto.size())
-                                                                  : "Open " + address));
+                                                                 ? "E-mail " + address.substr(mailto.size())
+                                                                 : "Open " + address));
 }
 
 } // namespace

@@ -504,6 +504,54 @@ std::optional<Joiner::Face> Joiner::join(QPDFObjectHandle simple, QPDFObjectHand
 }
 
 void Joiner::run() {
+    const std::map<std::string, std::set<QPDFObjGen>> names = fontResources();
+    std::map<QPDFObjGen, std::string> nameOf;
+    for (const auto& [name, fonts] : names)
+        for (const QPDFObjGen& font : fonts)
+            nameOf[font] = nameOf.count(font) ? std::string() : name; // a font under two names is left alone
+    const auto faceName = [](QPDFObjectHandle font) {
+        const std::string base = nameOr(font.getKey("/BaseFont"));
+        return base.find('+') == 7 ? base.substr(8) : std::string();
+    };
+    // cairo names a face's fonts /f-<face>-<subset>.
+    const auto faceId = [](const std::string& name) {
+        return name.rfind("/f-", 0) == 0 ? name.substr(0, name.rfind('-')) : std::string();
+    };
+    const auto nameOfFont = [&](QPDFObjectHandle font) {
+        const auto found = nameOf.find(font.getObjGen());
+        return found == nameOf.end() ? std::string() : found->second;
+    };
+
+    // Each simple font with the one CID-keyed font of its face, found from the fonts alone: a document
+    // without any such pair needs its content read not at all.
+    struct Pair {
+        QPDFObjectHandle simple;
+        QPDFObjectHandle composite;
+        std::string name;
+    };
+    std::vector<Pair> pairs;
+    for (QPDFObjectHandle font : objects_) {
+        const std::string name = nameOfFont(font);
+        if (!hasName(font, "/Type", "/Font") || !hasName(font, "/Subtype", "/TrueType") ||
+            !hasName(font, "/Encoding", "/WinAnsiEncoding") || faceName(font).empty() || name.empty() ||
+            names.at(name).size() != 1 || faceId(name).empty())
+            continue;
+        std::optional<QPDFObjectHandle> partner;
+        int partners = 0;
+        for (QPDFObjectHandle candidate : objects_) {
+            if (hasName(candidate, "/Type", "/Font") && hasName(candidate, "/Subtype", "/Type0") &&
+                hasName(candidate, "/Encoding", "/Identity-H") && faceName(candidate) == faceName(font) &&
+                faceId(nameOfFont(candidate)) == faceId(name)) {
+                partner = candidate;
+                ++partners;
+            }
+        }
+        if (partners == 1)
+            pairs.push_back({font, *partner, name});
+    }
+    if (pairs.empty())
+        return;
+
     // Which streams are content: the pages' and every form's and pattern's.
     std::set<QPDFObjGen> seen;
     std::vector<QPDFObjectHandle> streams;
@@ -525,45 +573,10 @@ void Joiner::run() {
     }
     readContents(streams);
 
-    const std::map<std::string, std::set<QPDFObjGen>> names = fontResources();
-    std::map<QPDFObjGen, std::string> nameOf;
-    for (const auto& [name, fonts] : names)
-        for (const QPDFObjGen& font : fonts)
-            nameOf[font] = nameOf.count(font) ? std::string() : name; // a font under two names is left alone
-    const auto faceName = [](QPDFObjectHandle font) {
-        const std::string base = nameOr(font.getKey("/BaseFont"));
-        return base.find('+') == 7 ? base.substr(8) : std::string();
-    };
-    // cairo names a face's fonts /f-<face>-<subset>.
-    const auto faceId = [](const std::string& name) {
-        return name.rfind("/f-", 0) == 0 ? name.substr(0, name.rfind('-')) : std::string();
-    };
-    const auto nameOfFont = [&](QPDFObjectHandle font) {
-        const auto found = nameOf.find(font.getObjGen());
-        return found == nameOf.end() ? std::string() : found->second;
-    };
-
     std::vector<Face> faces;
-    for (QPDFObjectHandle font : objects_) {
-        const std::string name = nameOfFont(font);
-        if (!hasName(font, "/Type", "/Font") || !hasName(font, "/Subtype", "/TrueType") ||
-            !hasName(font, "/Encoding", "/WinAnsiEncoding") || faceName(font).empty() || name.empty() ||
-            names.at(name).size() != 1 || faceId(name).empty())
-            continue;
-        std::optional<QPDFObjectHandle> partner;
-        int partners = 0;
-        for (QPDFObjectHandle candidate : objects_) {
-            if (hasName(candidate, "/Type", "/Font") && hasName(candidate, "/Subtype", "/Type0") &&
-                hasName(candidate, "/Encoding", "/Identity-H") && faceName(candidate) == faceName(font) &&
-                faceId(nameOfFont(candidate)) == faceId(name)) {
-                partner = candidate;
-                ++partners;
-            }
-        }
-        if (partners == 1)
-            if (std::optional<Face> face = join(font, *partner, name))
-                faces.push_back(std::move(*face));
-    }
+    for (const Pair& pair : pairs)
+        if (std::optional<Face> face = join(pair.simple, pair.composite, pair.name))
+            faces.push_back(std::move(*face));
     if (faces.empty())
         return;
 
