@@ -240,20 +240,30 @@ std::optional<ContentScan> scanContent(const QByteArray& data) {
         std::map<std::string, int> fontIndex;
         int font = -1;
         QList<int> saved;
-        struct Operand {
-            Token token;
-            qsizetype begin = 0;
-            qsizetype end = 0;
-        };
-        std::vector<Operand> operands;
+        // The current operator's operands: how many, the first one, and the strings among them, whose
+        // codes stand at the end of scan.codes until an operator other than a show drops them again.
+        size_t operands = 0;
+        Token first;
+        std::vector<ShownString> strings;
+        size_t codesBefore = 0;
         Tokens tokens(data);
         Token token;
         while (tokens.next(token)) {
             if (token.getType() != QPDFTokenizer::tt_word) {
-                operands.push_back({std::move(token), tokens.begin(), tokens.end()});
+                if (token.getType() == QPDFTokenizer::tt_string) {
+                    const size_t codesBegin = scan.codes.size();
+                    scan.codes += token.getValue();
+                    if (scan.codes.size() > std::numeric_limits<quint32>::max())
+                        throw Unexpected{};
+                    strings.push_back({0, quint32(tokens.begin()), quint32(tokens.end()), quint32(codesBegin),
+                                       quint32(scan.codes.size())});
+                }
+                if (operands++ == 0)
+                    first = std::move(token);
                 continue;
             }
             const std::string& word = token.getValue();
+            bool shows = false;
             if (word == "q") {
                 saved.append(font);
             } else if (word == "Q") {
@@ -261,10 +271,10 @@ std::optional<ContentScan> scanContent(const QByteArray& data) {
                     throw Unexpected{};
                 font = saved.takeLast();
             } else if (word == "Tf") {
-                if (operands.size() != 2 || operands[0].token.getType() != QPDFTokenizer::tt_name)
+                if (operands != 2 || first.getType() != QPDFTokenizer::tt_name)
                     throw Unexpected{};
                 const auto [name, added] =
-                    fontIndex.try_emplace(operands[0].token.getValue(), int(scan.fontNames.size()));
+                    fontIndex.try_emplace(first.getValue(), int(scan.fontNames.size()));
                 if (added) {
                     scan.fontNames.push_back(name->first);
                     scan.usedCodes.push_back({});
@@ -273,26 +283,24 @@ std::optional<ContentScan> scanContent(const QByteArray& data) {
             } else if (word == "Tj" || word == "'" || word == "TJ") {
                 if (font < 0)
                     throw Unexpected{};
+                shows = true;
                 std::array<bool, 256>& used = scan.usedCodes[size_t(font)];
-                for (const Operand& operand : operands) {
-                    if (operand.token.getType() != QPDFTokenizer::tt_string)
-                        continue;
-                    const size_t codesBegin = scan.codes.size();
-                    scan.codes += operand.token.getValue();
-                    for (size_t c = codesBegin; c < scan.codes.size(); ++c)
+                for (ShownString& string : strings) {
+                    string.font = font;
+                    for (size_t c = string.codesBegin; c < string.codesEnd; ++c)
                         used[uchar(scan.codes[c])] = true;
-                    if (scan.codes.size() > std::numeric_limits<quint32>::max())
-                        throw Unexpected{};
-                    scan.shown.push_back({font, quint32(operand.begin), quint32(operand.end),
-                                          quint32(codesBegin), quint32(scan.codes.size())});
+                    scan.shown.push_back(string);
                 }
             } else if (word == "\"" || word == "BI" || word == "ID" ||
                        (word == "Tw" &&
-                        (operands.size() != 1 ||
-                         QByteArray::fromStdString(operands[0].token.getValue()).toDouble() != 0))) {
+                        (operands != 1 || QByteArray::fromStdString(first.getValue()).toDouble() != 0))) {
                 throw Unexpected{};
             }
-            operands.clear();
+            if (!shows)
+                scan.codes.resize(codesBefore);
+            codesBefore = scan.codes.size();
+            strings.clear();
+            operands = 0;
         }
         return scan;
     } catch (const Unexpected&) {
@@ -367,6 +375,7 @@ private:
     };
 
     void readContents(const std::vector<QPDFObjectHandle>& streams);
+    template <typename Result, typename Work> std::vector<Result> perStream(Work work) const;
     std::map<std::string, std::set<QPDFObjGen>> fontResources();
     std::optional<Face> join(QPDFObjectHandle simple, QPDFObjectHandle composite, const std::string& name);
 
@@ -376,6 +385,23 @@ private:
     std::vector<ContentScan> scans_;                         // and what it shows
     std::map<std::string, std::array<bool, 256>> usedCodes_; // which codes each font name shows
 };
+
+// `work` done for every content stream, by its index: on every core when the streams are long enough to
+// repay waking the pool's threads (a document of a few pages is not), in this thread otherwise.
+template <typename Result, typename Work> std::vector<Result> Joiner::perStream(Work work) const {
+    constexpr qsizetype worthSharing = 256 * 1024;
+    std::vector<size_t> indexes(contentData_.size());
+    std::iota(indexes.begin(), indexes.end(), size_t(0));
+    const qsizetype bytes =
+        std::accumulate(contentData_.begin(), contentData_.end(), qsizetype(0),
+                        [](qsizetype sum, const QByteArray& data) { return sum + data.size(); });
+    if (bytes >= worthSharing)
+        return QtConcurrent::blockingMapped<std::vector<Result>>(indexes, work);
+    std::vector<Result> results;
+    for (const size_t i : indexes)
+        results.push_back(work(i));
+    return results;
+}
 
 // Every content stream's data read and scanned, the scans (pure work on bytes) on every core.
 void Joiner::readContents(const std::vector<QPDFObjectHandle>& streams) {
@@ -387,7 +413,7 @@ void Joiner::readContents(const std::vector<QPDFObjectHandle>& streams) {
         contentData_.push_back(std::move(*data));
     }
     const std::vector<std::optional<ContentScan>> scans =
-        QtConcurrent::blockingMapped<std::vector<std::optional<ContentScan>>>(contentData_, scanContent);
+        perStream<std::optional<ContentScan>>([&](size_t i) { return scanContent(contentData_[i]); });
     for (const std::optional<ContentScan>& scan : scans) {
         if (!scan)
             throw Unexpected{};
@@ -590,11 +616,8 @@ void Joiner::run() {
         targets[face.simple.getObjGen()] = face.composite;
         cidsOf[face.resourceName] = face.cids;
     }
-    std::vector<size_t> indexes(contentStreams_.size());
-    std::iota(indexes.begin(), indexes.end(), size_t(0));
-    const std::vector<std::optional<QByteArray>> rewritten =
-        QtConcurrent::blockingMapped<std::vector<std::optional<QByteArray>>>(
-            indexes, [&](size_t i) { return rewrittenContent(contentData_[i], scans_[i], cidsOf); });
+    const std::vector<std::optional<QByteArray>> rewritten = perStream<std::optional<QByteArray>>(
+        [&](size_t i) { return rewrittenContent(contentData_[i], scans_[i], cidsOf); });
     for (size_t i = 0; i < rewritten.size(); ++i)
         if (rewritten[i])
             replaceWithCompressed(contentStreams_[i], *rewritten[i]);
