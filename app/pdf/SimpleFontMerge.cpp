@@ -403,7 +403,7 @@ template <typename Result, typename Work> std::vector<Result> Joiner::perStream(
     return results;
 }
 
-// Every content stream's data read and scanned, the scans (pure work on bytes) on every core.
+// Every content stream's data read and scanned; the scans are pure work on bytes, shared out by perStream.
 void Joiner::readContents(const std::vector<QPDFObjectHandle>& streams) {
     for (QPDFObjectHandle stream : streams) {
         std::optional<QByteArray> data = inflatedStreamData(stream);
@@ -412,9 +412,9 @@ void Joiner::readContents(const std::vector<QPDFObjectHandle>& streams) {
         contentStreams_.push_back(stream);
         contentData_.push_back(std::move(*data));
     }
-    const std::vector<std::optional<ContentScan>> scans =
+    std::vector<std::optional<ContentScan>> scans =
         perStream<std::optional<ContentScan>>([&](size_t i) { return scanContent(contentData_[i]); });
-    for (const std::optional<ContentScan>& scan : scans) {
+    for (std::optional<ContentScan>& scan : scans) {
         if (!scan)
             throw Unexpected{};
         for (size_t font = 0; font < scan->fontNames.size(); ++font) {

@@ -48,18 +48,28 @@ QByteArray cairoPdf() {
     return bytes;
 }
 
-// One page of `text` in `family` through cairo's own font selection, as the layout's fonts reach it.
-QByteArray cairoPdfIn(const char* family, const char* text) {
+// `pages` pages of `text` in `family` through cairo's own font selection, as the layout's fonts reach it:
+// `lines` lines of it in each of two weights on every page, under the page's number when there are more.
+QByteArray cairoPdfIn(const char* family, const char* text, int pages = 1, int lines = 1) {
     QByteArray bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 595, 842);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_font_size(cr, 18);
-    for (const cairo_font_weight_t weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
-        cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, weight);
-        cairo_move_to(cr, 50, weight == CAIRO_FONT_WEIGHT_BOLD ? 120 : 60);
-        cairo_show_text(cr, text);
+    cairo_set_font_size(cr, lines > 1 ? 9 : 18);
+    for (int page = 0; page < pages; ++page) {
+        if (pages > 1) { // every page's stream its own, the numbers of different lengths
+            cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_move_to(cr, 50, 30);
+            cairo_show_text(cr, QByteArray::number(page + 1).repeated(page + 1).constData());
+        }
+        for (const cairo_font_weight_t weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
+            cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, weight);
+            for (int line = 0; line < lines; ++line) {
+                cairo_move_to(cr, 50, (weight == CAIRO_FONT_WEIGHT_BOLD ? 120 : 60) + line * 20);
+                cairo_show_text(cr, text);
+            }
+        }
+        cairo_show_page(cr);
     }
-    cairo_show_page(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return bytes;
@@ -214,11 +224,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("fontsBefore");
         QTest::addColumn<int>("fontsAfter");
+        QTest::addColumn<int>("pages");
         // WinAnsi letters, string delimiters and a character past Latin-1 that WinAnsi has (the dash)
         // share a simple font; the ligature and the arrow go into the CID font of the same face.
-        QTest::newRow("simple and CID font per weight")
-            << u"Fine (draft) \\ \u00e9t\u00e9 \u2014 \ufb01le \u2192 \u0142"_s << 4 << 2;
-        QTest::newRow("WinAnsi text alone") << u"Fine (draft) \u00e9t\u00e9"_s << 2 << 2;
+        const QString mixed = u"Fine (draft) \\ \u00e9t\u00e9 \u2014 \ufb01le \u2192 \u0142"_s;
+        QTest::newRow("simple and CID font per weight") << mixed << 4 << 2 << 1;
+        QTest::newRow("WinAnsi text alone") << u"Fine (draft) \u00e9t\u00e9"_s << 2 << 2 << 1;
+        // Enough content for the streams to be scanned and rewritten on several threads at once.
+        QTest::newRow("long document") << mixed << 4 << 2 << 48;
     }
 
     // A TrueType face cairo splits into a simple and a CID font leaves the rewrite as one CID font per
@@ -227,7 +240,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, fontsBefore);
         QFETCH(int, fontsAfter);
-        const QByteArray raw = cairoPdfIn("Noto Sans", text.toUtf8().constData());
+        QFETCH(int, pages);
+        const QByteArray raw = cairoPdfIn("Noto Sans", text.toUtf8().constData(), pages, pages > 1 ? 18 : 1);
         const QByteArray pdf = finished(raw);
 
         QCOMPARE(pdfFontNames(raw).size(), fontsBefore);
@@ -240,13 +254,17 @@ private Q_SLOTS:
 
         QCOMPARE(pdfCheckFindings(pdf), QString());
         QCOMPARE(pdfText(pdf), pdfText(raw));
-        QCOMPARE(pdfWords(pdf, 1).size(), pdfWords(raw, 1).size());
-        for (int i = 0; i < pdfWords(pdf, 1).size(); ++i)
-            QCOMPARE(pdfWords(pdf, 1)[i].box, pdfWords(raw, 1)[i].box);
-        for (const double scale : {100.0 / 72, 300.0 / 72})
-            QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
-        for (const int dpi : {100, 300})
-            QCOMPARE(renderPageWithPoppler(pdf, 0, dpi), renderPageWithPoppler(raw, 0, dpi));
+        const QList<PdfWord> words = pdfWords(pdf, 1);
+        const QList<PdfWord> wordsBefore = pdfWords(raw, 1);
+        QCOMPARE(words.size(), wordsBefore.size());
+        for (qsizetype i = 0; i < words.size(); ++i)
+            QCOMPARE(words[i].box, wordsBefore[i].box);
+        for (const int page : {0, pages - 1}) {
+            for (const double scale : {100.0 / 72, 300.0 / 72})
+                QCOMPARE(renderPage(pdf, page, scale), renderPage(raw, page, scale));
+            for (const int dpi : {100, 300})
+                QCOMPARE(renderPageWithPoppler(pdf, page, dpi), renderPageWithPoppler(raw, page, dpi));
+        }
         QCOMPARE(finished(raw), pdf);
         QCOMPARE(finished(pdf), pdf);
     }
