@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <set>
+#include <string_view>
 
 namespace covenly {
 
@@ -26,6 +27,18 @@ bool draws(const std::string& op) {
 bool structural(const std::string& op) {
     static const std::set<std::string> kStructural{"q", "Q", "BT", "ET"};
     return kStructural.contains(op);
+}
+
+// Whether a sequence's operands (its tag first) open an artifact already: marking a marked page again
+// leaves it as it is.
+bool opensArtifact(const std::string& group) {
+    const size_t tag = group.find_first_not_of(" \t\r\n\f");
+    const std::string_view kArtifact = "/Artifact";
+    if (tag == std::string::npos || group.compare(tag, kArtifact.size(), kArtifact) != 0)
+        return false;
+    const size_t after = tag + kArtifact.size();
+    return after < group.size() &&
+           std::string_view(" \t\r\n\f<").find(group[after]) != std::string_view::npos;
 }
 
 class ArtifactWriter : public QPDFObjectHandle::ParserCallbacks {
@@ -49,9 +62,9 @@ public:
         groupStart_ = std::string::npos;
         const bool begins = op == "BDC" || op == "BMC";
         if (depth_ == 0) {
-            // A sequence of the structure ends the artifact; one that is not (the text a cluster of glyphs
-            // stands for) is inside it like any drawing.
-            if (begins && group.find("/MCID") != std::string::npos)
+            // A sequence of the structure (or an artifact of its own) ends the artifact; one that is not
+            // (the text a cluster of glyphs stands for) is inside it like any drawing.
+            if (begins && (group.find("/MCID") != std::string::npos || opensArtifact(group)))
                 closeArtifact();
             else if (begins || draws(op))
                 openArtifact();

@@ -1,8 +1,8 @@
 #include "pdf/CffCompaction.h"
 
-#include "pdf/Flate.h"
-#include "pdf/PdfError.h"
-#include "pdf/PdfScanner.h"
+#include "pdf/PdfStreams.h"
+
+#include <qpdf/QPDF.hh>
 
 #include <hb-subset.h>
 #include <hb.h>
@@ -184,66 +184,26 @@ std::optional<QByteArray> compactedCff(const QByteArray& cff) {
     return out;
 }
 
-std::optional<CompactedFontProgram>
-compactedFontProgram(const QByteArray& object, const std::function<std::optional<qint64>(qint64)>& lengthOf) {
-    try {
-        PdfScanner s(object, 0, object.size());
-        const std::optional<qint64> number = s.integer();
-        const std::optional<qint64> generation = s.integer();
-        if (!number || !generation || !s.keyword("obj") || s.atEnd() || !object.mid(s.pos()).startsWith("<<"))
-            return std::nullopt;
-        const PdfScanner::Entries entries = s.dictionary();
-        bool cff = false;
-        bool flate = false;
-        std::optional<qint64> length;
-        std::optional<qint64> lengthObject;
-        for (const auto& [key, value] : entries) {
-            if (key == "/Subtype") {
-                cff = value == "/Type1C" || value == "/CIDFontType0C";
-            } else if (key == "/Filter") {
-                flate = value == "/FlateDecode";
-            } else if (key == "/Length") {
-                PdfScanner v(value, 0, value.size());
-                length = v.integer();
-                if (v.atEnd())
-                    continue;
-                lengthObject = length;
-                const std::optional<qint64> lengthGeneration = v.integer();
-                length = lengthGeneration == 0 && v.keyword("R") && v.atEnd() ? lengthOf(*lengthObject)
-                                                                              : std::nullopt;
-            } else if (key == "/DecodeParms") {
-                return std::nullopt;
-            }
-        }
-        if (!cff || !flate || !length || *length < 0 || !s.keyword("stream"))
-            return std::nullopt;
-        qsizetype begin = s.pos();
-        if (object.mid(begin, 2) == "\r\n")
-            begin += 2;
-        else if (object.mid(begin, 1) == "\n")
-            begin += 1;
-        else
-            return std::nullopt;
-        if (begin + *length > object.size())
-            return std::nullopt;
-        PdfScanner tail(object, begin + *length, object.size());
-        if (!tail.keyword("endstream") || !tail.keyword("endobj") || !tail.atEnd())
-            return std::nullopt;
+namespace {
 
-        const std::optional<QByteArray> program = inflated(QByteArrayView(object).sliced(begin, *length));
-        if (!program)
-            return std::nullopt;
-        const std::optional<QByteArray> compact = compactedCff(*program);
-        if (!compact)
-            return std::nullopt;
-        const QByteArray data = deflated(*compact, FlateLevel::Best);
-        QByteArray out = QByteArray::number(*number) + ' ' + QByteArray::number(*generation) + " obj\n<<";
-        for (const auto& [key, value] : entries)
-            out += ' ' + key + ' ' + (key == "/Length" ? QByteArray::number(data.size()) : value);
-        return CompactedFontProgram{out + " >>\nstream\n" + data + "\nendstream\nendobj\n", lengthObject};
-    } catch (const PdfError&) {
-        return std::nullopt; // not this pass's to judge: the copy keeps the object as it was
-    }
+// The program compacted when it is a CFF stream that shrinks; otherwise left as it is.
+void compactFontProgram(QPDFObjectHandle stream) {
+    QPDFObjectHandle subtype = stream.getDict().getKey("/Subtype");
+    if (!subtype.isNameAndEquals("/Type1C") && !subtype.isNameAndEquals("/CIDFontType0C"))
+        return;
+    const std::optional<QByteArray> program = inflatedStreamData(stream);
+    if (!program)
+        return;
+    if (const std::optional<QByteArray> compact = compactedCff(*program))
+        replaceWithDeflated(stream, *compact, FlateLevel::Best);
+}
+
+} // namespace
+
+void compactCffPrograms(QPDF& document) {
+    for (QPDFObjectHandle object : document.getAllObjects())
+        if (object.isStream())
+            compactFontProgram(object);
 }
 
 } // namespace covenly

@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <optional>
+
+class QPDF;
 
 namespace covenly {
 
@@ -15,18 +16,8 @@ namespace covenly {
 // hold. Equal inputs give equal outputs.
 std::optional<QByteArray> compactedCff(const QByteArray& cff);
 
-// A font program's stream object written anew, and the object that held its length before, which
-// nothing needs any more.
-struct CompactedFontProgram {
-    QByteArray object;
-    std::optional<qint64> unusedLength;
-};
-
-// The indirect object `object` (its whole text, "n g obj" to "endobj") with its font program compacted,
-// when it is a Flate-compressed CFF stream (a FontFile3 of subtype Type1C or CIDFontType0C). The new
-// object has a direct /Length; an indirect one is read through `lengthOf`, which gives the integer an
-// object number holds. Nothing for any other object or one that does not shrink.
-std::optional<CompactedFontProgram>
-compactedFontProgram(const QByteArray& object, const std::function<std::optional<qint64>(qint64)>& lengthOf);
+// Every CFF font program of `document` (a FontFile3 of subtype Type1C or CIDFontType0C, compressed with
+// Flate) that compacts to fewer bytes replaced by the compacted one, compressed at the best level.
+void compactCffPrograms(QPDF& document);
 
 } // namespace covenly

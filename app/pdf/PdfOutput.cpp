@@ -4,16 +4,17 @@
 #include "pdf/ArchivalRepair.h"
 #include "pdf/ArchiveMetadata.h"
 #include "pdf/ArtifactMarking.h"
+#include "pdf/CffCompaction.h"
+#include "pdf/PdfCatalogue.h"
+#include "pdf/PdfContentIdentifier.h"
+#include "pdf/PdfDocumentInfo.h"
 #include "pdf/PdfError.h"
-#include "pdf/PdfFinishing.h"
-#include "pdf/PdfInfoUpdate.h"
+#include "pdf/PdfLinkAnnotations.h"
+#include "pdf/PdfLog.h"
+#include "pdf/SimpleFontMerge.h"
 #include "pdf/SrgbOutputIntent.h"
 #include "pdf/TagFinishing.h"
 #include "pdf/layout/FontFiles.h"
-#include "pdf/layout/Tags.h"
-
-#include "pdf/PdfLog.h"
-#include <QDateTime>
 
 #include <cairo.h>
 #include <pango/pango.h>
@@ -29,30 +30,32 @@ QString writerIdentification() {
            QString::fromLatin1(pango_version_string());
 }
 
-namespace {
-
-DocumentMetadata metadataOf(const DocumentInfo& info) {
-    QDateTime created = QDateTime::currentDateTimeUtc();
-    created.setTime(QTime(created.time().hour(), created.time().minute(), created.time().second()));
-    return {info.title, info.author, u"Brindle Covenly"_s, u"Brindle ("_s + writerIdentification() + u')',
-            created};
-}
-
-QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentMetadata& metadata) {
-    // Every fixed text of the documents is English.
-    return withPdfInfo(pdf,
-                       {{"Title", metadata.title},
-                        {"Author", metadata.author},
-                        {"Creator", metadata.creator},
-                        {"Producer", metadata.producer},
-                        {"CreationDate", metadata.created.toString(u"'D:'yyyyMMddHHmmss'Z'"_s)}},
-                       u"en"_s);
-}
-
-} // namespace
-
-QByteArray withDocumentInfo(const QByteArray& pdf, const DocumentInfo& info) {
-    return withDocumentInfo(pdf, metadataOf(info));
+std::vector<PdfFinishingStep> finishingSteps(const DocumentInfo& info, const QDateTime& created,
+                                             std::vector<layout::TagRecord> tags) {
+    // The texts XML cannot carry print as spaces; the information takes them so too, so that it and the
+    // metadata agree.
+    const QDateTime utc = created.toUTC();
+    const DocumentMetadata metadata{archivableText(info.title), archivableText(info.author),
+                                    u"Brindle Covenly"_s, u"Brindle ("_s + writerIdentification() + u')',
+                                    utc.addMSecs(-utc.time().msec())};
+    const QList<PdfInfoEntry> entries{
+        {"Title", metadata.title},
+        {"Author", metadata.author},
+        {"Creator", metadata.creator},
+        {"Producer", metadata.producer},
+        {"CreationDate", metadata.created.toString(u"'D:'yyyyMMddHHmmss'Z'"_s)}};
+    std::vector<PdfFinishingStep> steps{joinSimpleFonts, compactCffPrograms,
+                                        [](QPDF& document) { finishCatalogue(document, u"en"_s); },
+                                        finishLinkAnnotations};
+    if (!tags.empty())
+        steps.push_back(tagFinishing(std::move(tags), "en"));
+    // The identifier reads every object the steps before it leave, so it follows them; the information
+    // and the metadata, which change with every build, come after it.
+    steps.insert(steps.end(),
+                 {artifactMarking(), archivalRepairStep(), srgbOutputIntentStep(), setContentIdentifier,
+                  [entries](QPDF& document) { setDocumentInfo(document, entries); },
+                  xmpMetadataStep(metadata)});
+    return steps;
 }
 
 QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts, const DocumentInfo& info) {
@@ -61,13 +64,7 @@ QByteArray writePdf(const layout::PageSection& section, const PdfFontSet& fonts,
         layout::TagLog tags;
         const QByteArray raw = layout::renderPdf(section, pdfFamilyList(), &tags);
         reportMissingFonts();
-        // The texts XML cannot carry print as spaces; the information takes them so too, so that it and
-        // the metadata agree.
-        const DocumentMetadata metadata =
-            metadataOf({archivableText(info.title), archivableText(info.author)});
-        return finishedPdf(withDocumentInfo(raw, metadata),
-                           {tagFinishing(std::move(tags.tags), "en"), artifactMarking(), xmpMetadataStep(metadata),
-                            srgbOutputIntentStep(), archivalRepairStep()});
+        return finishedPdf(raw, finishingSteps(info, QDateTime::currentDateTimeUtc(), std::move(tags.tags)));
     } catch (const PdfError& e) {
         qCWarning(lcPdf) << e.message();
         throw;

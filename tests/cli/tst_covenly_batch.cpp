@@ -1,4 +1,5 @@
 #include "cli/CovenlyProcess.h"
+#include "pdf/PdfReadBack.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -23,8 +24,10 @@ QByteArray contractJson(const QString& number, const QString& title) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// The PDF without what differs between two builds of it: the creation time and the ID made from it.
-QByteArray withoutBuildTime(QByteArray pdf) {
+// The PDF's objects, unpacked, without what differs between two builds of it: the creation time and the
+// ID made from it.
+QByteArray withoutBuildTime(const QByteArray& packed) {
+    const QByteArray pdf = pdfUnpacked(packed);
     static const QRegularExpression date(u"/CreationDate \\(D:\\d+Z\\)"_s);
     static const QRegularExpression created(u"<xmp:CreateDate>[^<]*</xmp:CreateDate>"_s);
     static const QRegularExpression id(u"/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"_s);
@@ -128,7 +131,7 @@ private Q_SLOTS:
         for (int i = 0; i < 6; ++i) {
             const QString name = i == 0 ? u"CTR-7.pdf"_s : u"CTR-7-"_s + QString::number(i + 1) + u".pdf"_s;
             const QByteArray bytes = fileBytes(base + u"/out/"_s + name);
-            QVERIFY2(bytes.contains("/Title (Title " + QByteArray::number(i) + ")"), qPrintable(name));
+            QVERIFY2(pdfInfo(bytes).value(u"Title"_s) == u"Title "_s + QString::number(i), qPrintable(name));
         }
     }
 

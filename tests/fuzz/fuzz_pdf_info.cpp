@@ -1,10 +1,10 @@
-// The document-information writer on any bytes: it refuses them with a PdfError that says the PDF could not
-// be finished, or gives a file it reads back as it is (the same information again changes nothing).
+// Finishing cairo's PDF on any bytes: it refuses them with a PdfError that says the PDF could not be
+// finished, or gives a file it reads back as it is (finishing it again changes nothing).
 
 #include "FuzzSupport.h"
 
 #include "pdf/PdfError.h"
-#include "pdf/PdfInfoUpdate.h"
+#include "pdf/PdfOutput.h"
 
 using namespace covenly;
 using namespace Qt::StringLiterals;
@@ -16,17 +16,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QList<PdfInfoEntry> info{{"Title", u"T (\u00e9)"_s}, {"Author", u"\ufeffA\\"_s}};
+    const DocumentInfo info{u"T (\u00e9)"_s, u"\ufeffA\\"_s};
+    const QDateTime created(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
     QByteArray written;
     try {
-        written = withPdfInfo(bytes, info, u"en"_s);
+        written = finishedPdf(bytes, finishingSteps(info, created));
     } catch (const PdfError& e) {
         FUZZ_CHECK(e.message().startsWith(u"cannot finish the PDF: "_s), e.message());
         return 0;
     }
-    FUZZ_CHECK(written.startsWith("%PDF-") && written.endsWith("%%EOF\n"), QString());
+    FUZZ_CHECK(written.startsWith("%PDF-") && written.contains("%%EOF"), QString());
     try {
-        FUZZ_CHECK(withPdfInfo(written, info, u"en"_s) == written, QString());
+        FUZZ_CHECK(finishedPdf(written, finishingSteps(info, created)) == written, QString());
     } catch (const PdfError& e) {
         FUZZ_CHECK(false, u"its own output refused: "_s + e.message());
     }

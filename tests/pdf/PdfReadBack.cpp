@@ -192,6 +192,20 @@ QByteArray withObjectStreams(const QByteArray& pdf) {
     return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
+QByteArray pdfUnpacked(const QByteArray& pdf) {
+    QPDF doc;
+    openPdf(doc, pdf);
+    QPDFWriter writer(doc);
+    writer.setOutputMemory();
+    writer.setDeterministicID(true);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.setCompressStreams(false);
+    writer.setDecodeLevel(qpdf_dl_all);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 QString pdfCheckFindings(const QByteArray& pdf) {
     const ToolRun run = runToolOn(u"qpdf"_s, {u"--check"_s}, pdf, false);
     if (run.finished && run.exitCode == 0 && run.err.isEmpty())

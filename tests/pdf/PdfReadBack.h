@@ -57,6 +57,9 @@ QString pdfLanguage(const QByteArray& pdf);
 // The same document written anew with its objects packed into object streams and a cross-reference
 // stream, the form PDF 1.5 writers (newer cairo releases among them) give.
 QByteArray withObjectStreams(const QByteArray& pdf);
+// The same document with every object on its own and every stream decoded, so that its dictionaries and
+// content can be searched as text; the finished files pack their objects into compressed streams.
+QByteArray pdfUnpacked(const QByteArray& pdf);
 // What `qpdf --check` finds wrong with the file, warnings included; empty when it finds nothing.
 QString pdfCheckFindings(const QByteArray& pdf);
 // Page (from 0) rendered at `scale` pixels per point on white.

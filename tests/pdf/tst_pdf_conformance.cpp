@@ -1,8 +1,10 @@
-// Every document the program writes meets the archival clauses a machine can check and passes qpdf's own
-// check; the checker itself finds each clause broken on purpose.
+// Every document the program writes meets the archival and the accessibility clauses a machine can check
+// and passes qpdf's own check; the archival checker itself finds each clause broken on purpose (the
+// accessibility one is proven so in tst_pdf_tags).
 #include "ArchiveClauses.h"
 #include "ConformanceCorpus.h"
 #include "PdfReadBack.h"
+#include "UaClauses.h"
 
 #include <QTest>
 
@@ -111,16 +113,16 @@ class PdfConformanceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void corpusMeetsTheArchivalClauses_data() {
+    void corpusMeetsBothStandards_data() {
         QTest::addColumn<int>("index");
         const QList<CorpusDocument>& corpus = conformanceCorpus();
         for (int i = 0; i < corpus.size(); ++i)
             QTest::newRow(qPrintable(corpus[i].name)) << i;
     }
-    void corpusMeetsTheArchivalClauses() {
+    void corpusMeetsBothStandards() {
         QFETCH(int, index);
         const QByteArray& pdf = conformanceCorpus()[index].pdf;
-        const QStringList violations = archiveViolations(pdf);
+        const QStringList violations = archiveViolations(pdf) + uaViolations(pdf);
         QVERIFY2(violations.isEmpty(), qPrintable(violations.join(u'\n')));
         QCOMPARE(pdfCheckFindings(pdf), QString());
         QCOMPARE(profileCount(pdf), 1);

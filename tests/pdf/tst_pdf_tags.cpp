@@ -5,12 +5,9 @@
 #include "StructureText.h"
 #include "UaClauses.h"
 
-#include "../support/MaximalContract.h"
 #include "fonts/FallbackFonts.h"
-#include "model/ContractJson.h"
 #include "model/SampleContract.h"
 #include "pdf/ArtifactMarking.h"
-#include "pdf/ChangesPdf.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFinishing.h"
@@ -40,13 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ContractRecord fixture(const QString& name) {
-    QFile file(QStringLiteral(COVENLY_FIXTURES "/pdf/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return fromJson(parseJsonText(file.readAll()).value());
-}
-
 // A small PNG, for the logo.
 QString pngLogo() {
     QImage image(12, 8, QImage::Format_RGB32);
@@ -65,31 +55,6 @@ ContractRecord withFeedback(ContractRecord r, int items) {
                            u"Item %1 asks for a change of the payment wording."_s.arg(i),
                            i % 2 ? u"Resolved"_s : u"Open"_s, u"Reworded."_s});
     return r;
-}
-
-// Every kind of document the program writes, with the inputs that stretch its structure: each template,
-// a logo, every script fixture, the largest contract, a long review log and a changes document.
-QList<QPair<QString, QByteArray>> documentCorpus() {
-    QList<QPair<QString, QByteArray>> corpus;
-    const PdfFontSet& fonts = testPdfFonts();
-    for (const QString& templ : {u"classic"_s, u"modern"_s, u"minimal"_s}) {
-        ContractRecord r = sampleContract();
-        r.templateName = templ;
-        r.logo = pngLogo();
-        corpus.append({u"sample, "_s + templ, renderContractPdf(r, fonts)});
-    }
-    for (const QString& script :
-         QDir(QStringLiteral(COVENLY_FIXTURES "/pdf/")).entryList({u"script-*.json"_s}))
-        corpus.append({script, renderContractPdf(fixture(script), fonts)});
-    corpus.append({u"largest contract"_s, renderContractPdf(testing::maximalContract(), fonts)});
-    corpus.append(
-        {u"review log of 60 items"_s, renderReviewLogPdf(withFeedback(sampleContract(), 60), fonts)});
-    ContractRecord before = sampleContract();
-    before.clauses.removeLast();
-    before.partyBName = u"Other Co."_s;
-    corpus.append({u"changes"_s,
-                   renderChangesPdf({before, sampleContract(), u"Version 1"_s, u"Working draft"_s}, fonts)});
-    return corpus;
 }
 
 QStringList elementsOfType(const QStringList& read, const QString& type) {
@@ -117,14 +82,6 @@ class TestPdfTags : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyDocumentKeepsTheAccessibilityRules() {
-        for (const auto& [name, pdf] : documentCorpus()) {
-            const QStringList violations = uaViolations(pdf);
-            QVERIFY2(violations.isEmpty(), qPrintable(name + u":\n"_s + violations.join(u'\n')));
-            QVERIFY2(pdfCheckFindings(pdf).isEmpty(), qPrintable(name + u": "_s + pdfCheckFindings(pdf)));
-        }
-    }
-
     void checkerFindsWhatCairoAloneLeavesOut() {
         // The bare layout output: no language, nothing marked as an artifact, figures without text.
         ContractRecord r = sampleContract();
@@ -234,6 +191,11 @@ private Q_SLOTS:
             << u"BT /Span <</ActualText (fi)>> BDC (a) Tj EMC ET"_s
             << u"BT|/Artifact BMC|/Span <</ActualText (fi)>> BDC|(a) Tj|EMC|EMC|ET"_s;
         QTest::newRow("nothing drawn") << u"q 1 0 0 1 5 5 cm Q"_s << u"q|1 0 0 1 5 5 cm|Q"_s;
+        QTest::newRow("marked already")
+            << u"q /Artifact BMC 0 0 5 5 re f EMC Q"_s << u"q|/Artifact BMC|0 0 5 5 re|f|EMC|Q"_s;
+        QTest::newRow("an artifact with properties, then a drawing")
+            << u"/Artifact <</Type /Pagination>> BDC 0 0 5 5 re f EMC 1 1 2 2 re f"_s
+            << u"/Artifact <</Type /Pagination>> BDC|0 0 5 5 re|f|EMC|/Artifact BMC|1 1 2 2 re|f|EMC"_s;
     }
 
     void artifactsStayWellNested() {

@@ -4,6 +4,7 @@
 #include "model/SampleContract.h"
 #include "pdf/ContractPdf.h"
 #include "pdf/PdfFontSet.h"
+#include "pdf/PdfReadBack.h"
 #include "shell/AppRoot.h"
 #include "shell/Application.h"
 #include "state/AppState.h"
@@ -254,7 +255,9 @@ void TstAppRoot::pdfFontsStayUsableAfterToolkitStartUp() {
     QVERIFY(pdf.startsWith("%PDF-"));
     // Qt adds the resource fonts to fontconfig under their ":/..." names, which cairo cannot open; a PDF
     // layer that picked those would write text without any font.
-    QVERIFY(pdf.contains("/FontFile2"));
+    const QList<test::PdfFontProgram> programs = test::pdfFontPrograms(pdf);
+    QVERIFY(std::any_of(programs.begin(), programs.end(),
+                        [](const test::PdfFontProgram& program) { return program.form == u"TrueType"_s; }));
 }
 
 QTEST_MAIN(TstAppRoot)

@@ -1,10 +1,10 @@
-// The document information written into cairo's finished PDF: what readers decode, that the file stays
-// whole and repeatable, and which inputs are refused.
+// cairo's PDF finished: the document information readers decode, the catalogue and links, the fonts
+// joined and compacted, that the file stays whole and repeatable, and which inputs are refused.
 
 #include "PdfReadBack.h"
 
 #include "pdf/PdfError.h"
-#include "pdf/PdfInfoUpdate.h"
+#include "pdf/PdfFinishing.h"
 #include "pdf/PdfOutput.h"
 
 #include <QRegularExpression>
@@ -12,6 +12,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 using namespace covenly;
 using namespace covenly::test;
@@ -45,64 +48,89 @@ QByteArray cairoPdf() {
     return bytes;
 }
 
-// One page of `text` in `family` through cairo's own font selection, as the layout's fonts reach it.
-QByteArray cairoPdfIn(const char* family, const char* text) {
+// `pages` pages of `text` in `family` through cairo's own font selection, as the layout's fonts reach it:
+// `lines` lines of it in each of two weights on every page, under the page's number when there are more.
+QByteArray cairoPdfIn(const char* family, const char* text, int pages = 1, int lines = 1) {
     QByteArray bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 595, 842);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_font_size(cr, 18);
-    for (const cairo_font_weight_t weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
-        cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, weight);
-        cairo_move_to(cr, 50, weight == CAIRO_FONT_WEIGHT_BOLD ? 120 : 60);
-        cairo_show_text(cr, text);
+    cairo_set_font_size(cr, lines > 1 ? 9 : 18);
+    for (int page = 0; page < pages; ++page) {
+        if (pages > 1) { // every page's stream its own, the numbers of different lengths
+            cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_move_to(cr, 50, 30);
+            cairo_show_text(cr, QByteArray::number(page + 1).repeated(page + 1).constData());
+        }
+        for (const cairo_font_weight_t weight : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
+            cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, weight);
+            for (int line = 0; line < lines; ++line) {
+                cairo_move_to(cr, 50, (weight == CAIRO_FONT_WEIGHT_BOLD ? 120 : 60) + line * 20);
+                cairo_show_text(cr, text);
+            }
+        }
+        cairo_show_page(cr);
     }
-    cairo_show_page(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return bytes;
 }
 
-QList<PdfInfoEntry> entriesCreatedAt(const QString& date) {
-    return {{"Title", u"Terms"_s},
-            {"Author", u"Northstar"_s},
-            {"Creator", u"Brindle Covenly"_s},
-            {"Producer", u"Brindle (test)"_s},
-            {"CreationDate", date}};
+const QDateTime firstBuild(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+const QDateTime laterBuild(QDate(2026, 6, 6), QTime(6, 6, 6), Qt::UTC);
+
+QByteArray finished(const QByteArray& pdf, const DocumentInfo& info = {u"Terms"_s, u"Northstar"_s},
+                    const QDateTime& created = firstBuild) {
+    return finishedPdf(pdf, finishingSteps(info, created));
+}
+
+// The two words of the file's /ID.
+QStringList idWords(const QByteArray& pdf) {
+    const QRegularExpressionMatch id =
+        QRegularExpression(u"/ID \\[ ?<([0-9a-f]{32})> ?<([0-9a-f]{32})> ?\\]"_s)
+            .match(QString::fromLatin1(pdf));
+    return id.hasMatch() ? QStringList{id.captured(1), id.captured(2)} : QStringList();
 }
 
 } // namespace
 
-class TestPdfInfoUpdate : public QObject {
+class TestPdfFinishing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void textsReadBackAsStored_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("author");
-        QTest::newRow("empty") << QString() << QString();
+        // What the file holds: the author unless noted.
+        QTest::addColumn<QString>("storedAuthor");
+        QTest::newRow("empty") << QString() << QString() << QString();
         QTest::newRow("ascii delimiters and line ends")
-            << u"Scope (draft) \\ v2 )("_s << u"A (B) \\ C\r\nD\tE\rF\nG ((x)"_s;
+            << u"Scope (draft) \\ v2 )("_s << u"A (B) \\ C\r\nD\tE\rF\nG ((x)"_s << QString();
         QTest::newRow("accented") << u"Contrat de prestation \u00e9l\u00e8ve"_s
-                                  << u"Soci\u00e9t\u00e9 Z\u00fcrich"_s;
+                                  << u"Soci\u00e9t\u00e9 Z\u00fcrich"_s << QString();
         QTest::newRow("arabic") << u"\u0627\u062a\u0641\u0627\u0642\u064a\u0629"_s
-                                << u"\u0634\u0631\u0643\u0629 (\u0623)"_s;
-        QTest::newRow("cjk") << u"\u5951\u7d04\u66f8"_s << u"\u682a\u5f0f\u4f1a\u793e\u5317\u661f"_s;
-        QTest::newRow("emoji") << u"Launch \U0001F680"_s << u"\U0001F469\u200D\U0001F4BB Studio"_s;
-        QTest::newRow("leading byte order mark") << u"\ufeffTerms"_s << u"\ufeff"_s;
+                                << u"\u0634\u0631\u0643\u0629 (\u0623)"_s << QString();
+        QTest::newRow("cjk") << u"\u5951\u7d04\u66f8"_s << u"\u682a\u5f0f\u4f1a\u793e\u5317\u661f"_s
+                             << QString();
+        QTest::newRow("emoji") << u"Launch \U0001F680"_s << u"\U0001F469\u200D\U0001F4BB Studio"_s
+                               << QString();
+        QTest::newRow("leading byte order mark") << u"\ufeffTerms"_s << u"\ufeff"_s << QString();
         // Latin-1 bytes FE FF would read as a byte order mark if written as they are.
-        QTest::newRow("looks like a byte order mark") << u"\u00fe\u00ffx"_s << u"\u0001control"_s;
+        QTest::newRow("looks like a byte order mark")
+            << u"\u00fe\u00ffx"_s << u"\u0001control"_s << u" control"_s;
     }
 
     void textsReadBackAsStored() {
         QFETCH(QString, title);
         QFETCH(QString, author);
-        const QByteArray pdf = withDocumentInfo(cairoPdf(), {title, author});
+        QFETCH(QString, storedAuthor);
+        const QByteArray pdf = finished(cairoPdf(), {title, author});
 
         const QMap<QString, QString> info = pdfInfo(pdf);
         QCOMPARE(info.keys(),
                  QStringList({u"Author"_s, u"CreationDate"_s, u"Creator"_s, u"Producer"_s, u"Title"_s}));
         QCOMPARE(info.value(u"Title"_s), title);
-        QCOMPARE(info.value(u"Author"_s), author);
+        // A control character, which the metadata's XML cannot hold, is a space in both.
+        QCOMPARE(info.value(u"Author"_s), storedAuthor.isNull() ? author : storedAuthor);
         QCOMPARE(info.value(u"Producer"_s), u"Brindle ("_s + writerIdentification() + u')');
         QCOMPARE(pdfLanguage(pdf), u"en"_s);
         QCOMPARE(pdfCheckFindings(pdf), QString());
@@ -118,20 +146,33 @@ private Q_SLOTS:
         QCOMPARE(links[0].pageTabs, u"/S"_s);
         QVERIFY(pdfDisplaysDocTitle(pdf));
         QCOMPARE(pdfOutline(pdf), (QList<QPair<QString, int>>{{u"Second"_s, 2}}));
-        QVERIFY(!pdf.contains("cairographics"));
+        QVERIFY(!pdfUnpacked(pdf).contains("cairographics"));
     }
 
-    // Equal content gives equal files: only the creation date differs between two builds, and the
-    // identifier, which follows the content, does not.
+    // Equal content gives equal files: only the creation date (in the information and the metadata)
+    // differs between two builds, and with it the identifier's second word, which the writer derives from
+    // the whole file; its first follows the content alone.
     void equalContentGivesEqualFiles() {
-        const QByteArray first = withPdfInfo(cairoPdf(), entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
-        QByteArray second = withPdfInfo(cairoPdf(), entriesCreatedAt(u"D:20260606060606Z"_s), u"en"_s);
-        QVERIFY(first != second);
-        QCOMPARE(second.replace("D:20260606060606Z", "D:20250101120000Z"), first);
-        const QRegularExpression id(u"/ID \\[<([0-9A-F]{32})><\\1>\\]"_s);
-        QVERIFY(id.match(QString::fromLatin1(first)).hasMatch());
-        // Its own output is again of the form it reads.
-        QCOMPARE(withPdfInfo(first, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), first);
+        const QByteArray first = finished(cairoPdf());
+        const QByteArray second = finished(cairoPdf(), {u"Terms"_s, u"Northstar"_s}, laterBuild);
+        const QStringList firstId = idWords(first);
+        const QStringList secondId = idWords(second);
+        QCOMPARE(firstId.size(), 2);
+        QCOMPARE(secondId.value(0), firstId[0]);
+        QVERIFY(secondId.value(1) != firstId[1]);
+        // The objects are packed and compressed together: compare them unpacked, without the identifier.
+        static const QRegularExpression id(u"/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"_s);
+        const auto objects = [](const QByteArray& pdf) {
+            return QString::fromLatin1(pdfUnpacked(pdf)).remove(id);
+        };
+        QCOMPARE(objects(second)
+                     .replace(u"D:20260606060606Z"_s, u"D:20250101120000Z"_s)
+                     .replace(u"2026-06-06T06:06:06Z"_s, u"2025-01-01T12:00:00Z"_s),
+                 objects(first));
+        // Other content, another identifier.
+        QVERIFY(idWords(finished(cairoPdfIn("Noto Sans", "Other"))).value(0) != firstId[0]);
+        // Finishing a finished file changes nothing.
+        QCOMPARE(finished(first), first);
     }
 
     void fontProgramsAreCompacted_data() {
@@ -156,10 +197,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, forms);
         const QByteArray raw = cairoPdfIn(family.constData(), text.toUtf8().constData());
-        const QByteArray pdf = withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+        const QByteArray pdf = finished(raw);
 
-        const QList<PdfFontProgram> before = pdfFontPrograms(raw);
-        const QList<PdfFontProgram> after = pdfFontPrograms(pdf);
+        // By name: the writer numbers the objects anew.
+        const auto byName = [](QList<PdfFontProgram> programs) {
+            std::sort(programs.begin(), programs.end(),
+                      [](const PdfFontProgram& a, const PdfFontProgram& b) { return a.name < b.name; });
+            return programs;
+        };
+        const QList<PdfFontProgram> before = byName(pdfFontPrograms(raw));
+        const QList<PdfFontProgram> after = byName(pdfFontPrograms(pdf));
         QStringList formsAfter;
         for (const PdfFontProgram& program : after)
             formsAfter << program.form;
@@ -182,19 +229,22 @@ private Q_SLOTS:
         for (const double scale : {100.0 / 72, 300.0 / 72})
             QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
         // Repeatable, and its own output is a fixed point: a compacted program is not rewritten again.
-        QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
-        QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+        QCOMPARE(finished(raw), pdf);
+        QCOMPARE(finished(pdf), pdf);
     }
 
     void facesAreEmbeddedOnce_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("fontsBefore");
         QTest::addColumn<int>("fontsAfter");
+        QTest::addColumn<int>("pages");
         // WinAnsi letters, string delimiters and a character past Latin-1 that WinAnsi has (the dash)
         // share a simple font; the ligature and the arrow go into the CID font of the same face.
-        QTest::newRow("simple and CID font per weight")
-            << u"Fine (draft) \\ \u00e9t\u00e9 \u2014 \ufb01le \u2192 \u0142"_s << 4 << 2;
-        QTest::newRow("WinAnsi text alone") << u"Fine (draft) \u00e9t\u00e9"_s << 2 << 2;
+        const QString mixed = u"Fine (draft) \\ \u00e9t\u00e9 \u2014 \ufb01le \u2192 \u0142"_s;
+        QTest::newRow("simple and CID font per weight") << mixed << 4 << 2 << 1;
+        QTest::newRow("WinAnsi text alone") << u"Fine (draft) \u00e9t\u00e9"_s << 2 << 2 << 1;
+        // Enough content for the streams to be scanned and rewritten on several threads at once.
+        QTest::newRow("long document") << mixed << 4 << 2 << 48;
     }
 
     // A TrueType face cairo splits into a simple and a CID font leaves the rewrite as one CID font per
@@ -203,8 +253,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, fontsBefore);
         QFETCH(int, fontsAfter);
-        const QByteArray raw = cairoPdfIn("Noto Sans", text.toUtf8().constData());
-        const QByteArray pdf = withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
+        QFETCH(int, pages);
+        const QByteArray raw = cairoPdfIn("Noto Sans", text.toUtf8().constData(), pages, pages > 1 ? 18 : 1);
+        const QByteArray pdf = finished(raw);
 
         QCOMPARE(pdfFontNames(raw).size(), fontsBefore);
         const QStringList names = pdfFontNames(pdf);
@@ -216,43 +267,43 @@ private Q_SLOTS:
 
         QCOMPARE(pdfCheckFindings(pdf), QString());
         QCOMPARE(pdfText(pdf), pdfText(raw));
-        QCOMPARE(pdfWords(pdf, 1).size(), pdfWords(raw, 1).size());
-        for (int i = 0; i < pdfWords(pdf, 1).size(); ++i)
-            QCOMPARE(pdfWords(pdf, 1)[i].box, pdfWords(raw, 1)[i].box);
-        for (const double scale : {100.0 / 72, 300.0 / 72})
-            QCOMPARE(renderPage(pdf, 0, scale), renderPage(raw, 0, scale));
-        for (const int dpi : {100, 300})
-            QCOMPARE(renderPageWithPoppler(pdf, 0, dpi), renderPageWithPoppler(raw, 0, dpi));
-        QCOMPARE(withPdfInfo(raw, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
-        QCOMPARE(withPdfInfo(pdf, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), pdf);
+        const QList<PdfWord> words = pdfWords(pdf, 1);
+        const QList<PdfWord> wordsBefore = pdfWords(raw, 1);
+        QCOMPARE(words.size(), wordsBefore.size());
+        for (qsizetype i = 0; i < words.size(); ++i)
+            QCOMPARE(words[i].box, wordsBefore[i].box);
+        for (const int page : {0, pages - 1}) {
+            for (const double scale : {100.0 / 72, 300.0 / 72})
+                QCOMPARE(renderPage(pdf, page, scale), renderPage(raw, page, scale));
+            for (const int dpi : {100, 300})
+                QCOMPARE(renderPageWithPoppler(pdf, page, dpi), renderPageWithPoppler(raw, page, dpi));
+        }
+        QCOMPARE(finished(raw), pdf);
+        QCOMPARE(finished(pdf), pdf);
     }
 
-    // A file of object streams cannot be copied object by object: the information is appended to it as
-    // an update, everything before it kept as it was.
-    void updatesAFileOfCrossReferenceStreams() {
+    // A file of object streams and a cross-reference stream, as newer writers make them, is finished as
+    // fully as cairo's classic table.
+    void finishesAFileOfCrossReferenceStreams() {
         const QByteArray packed = withObjectStreams(cairoPdf());
         QVERIFY(packed.contains("/ObjStm"));
-        const QByteArray pdf = withDocumentInfo(packed, {u"Terms (draft)"_s, u"\u5317\u661f"_s});
-        QVERIFY(pdf.startsWith(packed));
+        const QByteArray pdf = finished(packed, {u"Terms (draft)"_s, u"\u5317\u661f"_s});
         const QMap<QString, QString> info = pdfInfo(pdf);
         QCOMPARE(info.keys(),
                  QStringList({u"Author"_s, u"CreationDate"_s, u"Creator"_s, u"Producer"_s, u"Title"_s}));
         QCOMPARE(info.value(u"Title"_s), u"Terms (draft)"_s);
         QCOMPARE(info.value(u"Author"_s), u"\u5317\u661f"_s);
-        QCOMPARE(info.value(u"Producer"_s), u"Brindle ("_s + writerIdentification() + u')');
+        QCOMPARE(pdfLanguage(pdf), u"en"_s);
+        QVERIFY(pdfDisplaysDocTitle(pdf));
+        const QList<PdfLinkAnnotation> links = pdfLinkAnnotations(pdf);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].contents, u"E-mail a@b.example"_s);
+        QCOMPARE(links[0].flags, 4);
         QCOMPARE(pdfCheckFindings(pdf), QString());
         QCOMPARE(pdfPageCount(pdf), 2);
-        QCOMPARE(pdfLinkUris(pdf), QStringList{u"mailto:a@b.example"_s});
         QCOMPARE(pdfOutline(pdf), (QList<QPair<QString, int>>{{u"Second"_s, 2}}));
         QCOMPARE(pdfText(pdf, 2).trimmed(), u"Second page"_s);
-
-        // The same information again changes nothing; other information is one more update.
-        const QByteArray once = withPdfInfo(packed, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s);
-        QCOMPARE(withPdfInfo(once, entriesCreatedAt(u"D:20250101120000Z"_s), u"en"_s), once);
-        const QByteArray twice = withPdfInfo(once, entriesCreatedAt(u"D:20260606060606Z"_s), u"en"_s);
-        QVERIFY(twice.startsWith(once) && twice.size() > once.size());
-        QCOMPARE(pdfInfo(twice).value(u"CreationDate"_s), u"D:20260606060606Z"_s);
-        QCOMPARE(pdfCheckFindings(twice), QString());
+        QCOMPARE(finished(pdf, {u"Terms (draft)"_s, u"\u5317\u661f"_s}), pdf);
     }
 
     void malformedInputIsRefused_data() {
@@ -281,13 +332,23 @@ private Q_SLOTS:
     void malformedInputIsRefused() {
         QFETCH(QByteArray, input);
         try {
-            withDocumentInfo(input, {u"Terms"_s, u"Northstar"_s});
+            finished(input);
             QFAIL("no error");
         } catch (const PdfError& e) {
             QVERIFY2(e.message().startsWith(u"cannot finish the PDF: "_s), qPrintable(e.message()));
         }
     }
+
+    // A step that fails gives the same error, not a file finished in part.
+    void failingStepIsReported() {
+        try {
+            finishedPdf(cairoPdf(), {[](QPDF&) { throw std::runtime_error("no room"); }});
+            QFAIL("no error");
+        } catch (const PdfError& e) {
+            QCOMPARE(e.message(), u"cannot finish the PDF: no room"_s);
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPdfInfoUpdate)
-#include "tst_pdf_info_update.moc"
+QTEST_GUILESS_MAIN(TestPdfFinishing)
+#include "tst_pdf_finishing.moc"
