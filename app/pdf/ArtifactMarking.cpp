@@ -3,8 +3,11 @@
 #include "pdf/PdfError.h"
 #include "pdf/StructureTree.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 #include <set>
 #include <string_view>
@@ -16,55 +19,43 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Operators that put marks on the page (or set up the path or text that does).
-bool draws(const std::string& op) {
-    static const std::set<std::string> kDrawing{"m",  "l",  "c",  "v",  "y",  "h",  "re", "S", "s",  "f",
-                                                "F",  "f*", "B",  "B*", "b",  "b*", "n",  "W", "W*", "Tj",
-                                                "TJ", "'",  "\"", "Do", "sh", "BI", "ID", "EI"};
+bool draws(std::string_view op) {
+    static const std::set<std::string_view> kDrawing{
+        "m", "l",  "c", "v", "y",  "h",  "re", "S", "s",  "f",  "F",  "f*", "B",  "B*",
+        "b", "b*", "n", "W", "W*", "Tj", "TJ", "'", "\"", "Do", "sh", "BI", "ID", "EI"};
     return kDrawing.contains(op);
 }
 
 // Operators an artifact must not enclose: they would leave it unbalanced.
-bool structural(const std::string& op) {
-    static const std::set<std::string> kStructural{"q", "Q", "BT", "ET"};
+bool structural(std::string_view op) {
+    static const std::set<std::string_view> kStructural{"q", "Q", "BT", "ET"};
     return kStructural.contains(op);
 }
 
 // Whether a sequence's operands (its tag first) open an artifact already: marking a marked page again
 // leaves it as it is.
-bool opensArtifact(const std::string& group) {
+bool opensArtifact(std::string_view group) {
     const size_t tag = group.find_first_not_of(" \t\r\n\f");
     const std::string_view kArtifact = "/Artifact";
-    if (tag == std::string::npos || group.compare(tag, kArtifact.size(), kArtifact) != 0)
+    if (tag == std::string_view::npos || group.substr(tag, kArtifact.size()) != kArtifact)
         return false;
     const size_t after = tag + kArtifact.size();
     return after < group.size() &&
            std::string_view(" \t\r\n\f<").find(group[after]) != std::string_view::npos;
 }
 
-class ArtifactWriter : public QPDFObjectHandle::ParserCallbacks {
+// Writes a page's content again with its drawing outside the structure enclosed as artifacts, taking it
+// one operator at a time with the operands and white space before it.
+class ArtifactWriter {
 public:
-    explicit ArtifactWriter(const std::string& content)
-        : content_(content) {}
+    explicit ArtifactWriter(size_t size) { out_.reserve(size + size / 8); }
 
-    void handleObject(QPDFObjectHandle object, size_t offset, size_t length) override {
-        if (groupStart_ == std::string::npos)
-            groupStart_ = offset;
-        if (!object.isOperator())
-            return;
-        const std::string op = object.getOperatorValue();
-        // An inline image is one unit from BI to EI.
-        if (op == "BI" || op == "ID") {
-            inlineImage_ = true;
-            return;
-        }
-        inlineImage_ = false;
-        const std::string group = content_.substr(groupStart_, offset + length - groupStart_);
-        groupStart_ = std::string::npos;
+    void handleOperator(std::string_view op, std::string_view group) {
         const bool begins = op == "BDC" || op == "BMC";
         if (depth_ == 0) {
             // A sequence of the structure (or an artifact of its own) ends the artifact; one that is not
             // (the text a cluster of glyphs stands for) is inside it like any drawing.
-            if (begins && (group.find("/MCID") != std::string::npos || opensArtifact(group)))
+            if (begins && (group.find("/MCID") != std::string_view::npos || opensArtifact(group)))
                 closeArtifact();
             else if (begins || draws(op))
                 openArtifact();
@@ -81,13 +72,10 @@ public:
             throw PdfError(u"a page ends a marked-content sequence it never began"_s);
     }
 
-    void handleEOF() override {
-        if (inlineImage_)
-            throw PdfError(u"a page's inline image does not end"_s);
+    std::string finish() {
         closeArtifact();
+        return std::move(out_);
     }
-
-    std::string result() const { return out_; }
 
 private:
     void openArtifact() {
@@ -102,22 +90,60 @@ private:
         open_ = false;
     }
 
-    const std::string& content_;
     std::string out_;
-    size_t groupStart_ = std::string::npos;
     int depth_ = 0;
     bool open_ = false;
-    bool inlineImage_ = false;
 };
 
 } // namespace
 
 std::string markedAsArtifacts(const std::string& content) {
-    QPDF scratch;
-    scratch.emptyPDF();
-    ArtifactWriter writer(content);
-    QPDFObjectHandle::parseContentStream(QPDFObjectHandle::newStream(&scratch, content), &writer);
-    return writer.result();
+    // The tokenizer reads the bytes in place; nothing writes through the buffer.
+    Buffer buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(content.data())), content.size());
+    const auto input = std::make_shared<BufferInputSource>("page content", &buffer);
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    ArtifactWriter writer(content.size());
+    const std::string_view text(content);
+    size_t groupStart = std::string_view::npos;
+    bool inlineImage = false;
+    while (true) {
+        const QPDFTokenizer::Token token = tokenizer.readToken(input, "page content", true);
+        if (token.getType() == QPDFTokenizer::tt_bad)
+            throw PdfError(u"a page's content cannot be read: "_s +
+                           QString::fromStdString(token.getErrorMessage()));
+        if (token.getType() == QPDFTokenizer::tt_eof)
+            break;
+        // The white space between an operator and what follows it is not kept.
+        if (groupStart == std::string_view::npos)
+            groupStart = size_t(input->getLastOffset());
+        if (token.getType() != QPDFTokenizer::tt_word)
+            continue;
+        const std::string& op = token.getValue();
+        // An inline image is one unit from BI to EI; its data, after ID and the character that ends it,
+        // is read as one token.
+        if (op == "BI") {
+            inlineImage = true;
+            continue;
+        }
+        if (op == "ID" && inlineImage) {
+            char delimiter = 0;
+            input->read(&delimiter, 1);
+            tokenizer.expectInlineImage(input);
+            if (tokenizer.readToken(input, "page content", true).getType() != QPDFTokenizer::tt_inline_image)
+                throw PdfError(u"a page's inline image does not end"_s);
+            continue;
+        }
+        if (inlineImage && op != "EI")
+            continue;
+        inlineImage = false;
+        const size_t end = size_t(input->tell());
+        writer.handleOperator(op, text.substr(groupStart, end - groupStart));
+        groupStart = std::string_view::npos;
+    }
+    if (inlineImage)
+        throw PdfError(u"a page's inline image does not end"_s);
+    return writer.finish();
 }
 
 PdfFinishingStep artifactMarking() {

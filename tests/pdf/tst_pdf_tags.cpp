@@ -191,6 +191,9 @@ private Q_SLOTS:
             << u"BT /Span <</ActualText (fi)>> BDC (a) Tj EMC ET"_s
             << u"BT|/Artifact BMC|/Span <</ActualText (fi)>> BDC|(a) Tj|EMC|EMC|ET"_s;
         QTest::newRow("nothing drawn") << u"q 1 0 0 1 5 5 cm Q"_s << u"q|1 0 0 1 5 5 cm|Q"_s;
+        QTest::newRow("an inline image, its data looking like operators")
+            << u"q BI /W 2 /H 1 /BPC 8 /CS /G ID Q\x01 EI Q"_s
+            << u"q|/Artifact BMC|BI /W 2 /H 1 /BPC 8 /CS /G ID Q\x01 EI|EMC|Q"_s;
         QTest::newRow("marked already")
             << u"q /Artifact BMC 0 0 5 5 re f EMC Q"_s << u"q|/Artifact BMC|0 0 5 5 re|f|EMC|Q"_s;
         QTest::newRow("an artifact with properties, then a drawing")
