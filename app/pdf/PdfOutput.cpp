@@ -11,6 +11,7 @@
 #include "pdf/PdfError.h"
 #include "pdf/PdfLinkAnnotations.h"
 #include "pdf/PdfLog.h"
+#include "pdf/PdfStreams.h"
 #include "pdf/SimpleFontMerge.h"
 #include "pdf/SrgbOutputIntent.h"
 #include "pdf/TagFinishing.h"
@@ -44,7 +45,9 @@ std::vector<PdfFinishingStep> finishingSteps(const DocumentInfo& info, const QDa
         {"Creator", metadata.creator},
         {"Producer", metadata.producer},
         {"CreationDate", metadata.created.toString(u"'D:'yyyyMMddHHmmss'Z'"_s)}};
-    std::vector<PdfFinishingStep> steps{joinSimpleFonts, compactCffPrograms,
+    // The page content is read by the join, the structure and the artifacts: decoded once, compressed once
+    // by the writer.
+    std::vector<PdfFinishingStep> steps{decodePageContents, joinSimpleFonts, compactCffPrograms,
                                         [](QPDF& document) { finishCatalogue(document, u"en"_s); },
                                         finishLinkAnnotations};
     if (!tags.empty())

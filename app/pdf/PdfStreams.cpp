@@ -1,6 +1,9 @@
 #include "pdf/PdfStreams.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 namespace covenly {
 
@@ -8,11 +11,27 @@ std::optional<QByteArray> inflatedStreamData(QPDFObjectHandle stream) {
     if (!stream.isStream())
         return std::nullopt;
     QPDFObjectHandle dict = stream.getDict();
+    if (dict.getKey("/Filter").isNull() && !dict.hasKey("/DecodeParms")) {
+        const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        return QByteArray(reinterpret_cast<const char*>(raw->getBuffer()), qsizetype(raw->getSize()));
+    }
     if (!dict.getKey("/Filter").isNameAndEquals("/FlateDecode") || dict.hasKey("/DecodeParms"))
         return std::nullopt;
     const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
     return inflated(
         QByteArrayView(reinterpret_cast<const char*>(raw->getBuffer()), qsizetype(raw->getSize())));
+}
+
+void decodePageContents(QPDF& pdf) {
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        Pl_Buffer buffer("page content");
+        page.pipeContents(&buffer);
+        buffer.finish();
+        const std::unique_ptr<Buffer> bytes(buffer.getBuffer());
+        page.getObjectHandle().replaceKey(
+            "/Contents",
+            pdf.newStream(std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())));
+    }
 }
 
 void replaceWithDeflated(QPDFObjectHandle stream, const QByteArray& data, FlateLevel level) {

@@ -312,7 +312,7 @@ std::optional<ContentScan> scanContent(const QByteArray& data) {
 using CidsOfCodes = std::array<int, 256>;
 
 // The content stream's strings in a joined font (those whose font name has CIDs in `cidsOf`) written
-// again as two-byte codes, the rest as it was, compressed; nothing when it shows no text in one.
+// again as two-byte codes, the rest as it was; nothing when it shows no text in one.
 std::optional<QByteArray> rewrittenContent(const QByteArray& data, const ContentScan& scan,
                                            const std::map<std::string, CidsOfCodes>& cidsOf) {
     std::vector<const CidsOfCodes*> cidsOfFont;
@@ -348,7 +348,7 @@ std::optional<QByteArray> rewrittenContent(const QByteArray& data, const Content
     const QByteArrayView rest = text.sliced(copied);
     to = std::copy(rest.begin(), rest.end(), to);
     rewritten.truncate(to - rewritten.data());
-    return deflated(rewritten, FlateLevel::Default);
+    return rewritten;
 }
 
 class Joiner {
@@ -620,7 +620,8 @@ void Joiner::run() {
         [&](size_t i) { return rewrittenContent(contentData_[i], scans_[i], cidsOf); });
     for (size_t i = 0; i < rewritten.size(); ++i)
         if (rewritten[i])
-            replaceWithCompressed(contentStreams_[i], *rewritten[i]);
+            contentStreams_[i].replaceStreamData(rewritten[i]->toStdString(), QPDFObjectHandle::newNull(),
+                                                 QPDFObjectHandle::newNull());
     // Every reference to a simple font names the joined one instead.
     for (QPDFObjectHandle object : objects_)
         redirect(object.isStream() ? object.getDict() : object, targets);

@@ -1,6 +1,7 @@
 #include "pdf/SrgbOutputIntent.h"
 
 #include "pdf/PdfError.h"
+#include "pdf/PdfStreams.h"
 
 #include <QFile>
 
@@ -13,19 +14,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray srgbProfile() {
+// The profile compressed once per process: every file embeds the same bytes.
+QByteArray compressedSrgbProfile() {
     QFile file(u":/assets/color/sRGB.icc"_s);
     if (!file.open(QIODevice::ReadOnly))
         throw PdfError(u"the sRGB profile is missing from the program"_s);
-    return file.readAll();
+    return deflated(file.readAll(), FlateLevel::Best);
 }
 
 } // namespace
 
 PdfFinishingStep srgbOutputIntentStep() {
     return [](QPDF& pdf) {
-        static const QByteArray profile = srgbProfile();
-        QPDFObjectHandle stream = pdf.newStream(std::string(profile.constData(), size_t(profile.size())));
+        static const QByteArray profile = compressedSrgbProfile();
+        QPDFObjectHandle stream = pdf.newStream();
+        replaceWithCompressed(stream, profile);
         stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
         const std::string condition = "sRGB IEC61966-2.1";
         QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
