@@ -55,11 +55,11 @@ public:
         if (depth_ == 0) {
             // A sequence of the structure (or an artifact of its own) ends the artifact; one that is not
             // (the text a cluster of glyphs stands for) is inside it like any drawing.
-            if (begins && (group.find("/MCID") != std::string_view::npos || opensArtifact(group)))
-                closeArtifact();
-            else if (begins || draws(op))
+            const bool ownSequence =
+                begins && (group.find("/MCID") != std::string_view::npos || opensArtifact(group));
+            if (begins ? !ownSequence : draws(op))
                 openArtifact();
-            else if (structural(op))
+            else if (begins || structural(op))
                 closeArtifact();
         }
         out_ += group;

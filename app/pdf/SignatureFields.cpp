@@ -73,7 +73,7 @@ void addSignatureField(QPDF& pdf, QPDFObjectHandle formElement, const QString& n
     reference.replaceKey("/Obj", widget);
     reference.replaceKey("/Pg", page);
     QPDFObjectHandle kids = QPDFObjectHandle::newArray();
-    for (QPDFObjectHandle kid : kidsOf(formElement))
+    for (const QPDFObjectHandle& kid : kidsOf(formElement))
         kids.appendItem(kid);
     kids.appendItem(reference);
     formElement.replaceKey("/K", kids);

@@ -127,7 +127,7 @@ std::map<uint, std::string> toUnicodeMap(const QByteArray& cmap, size_t codeByte
                 continue;
             }
             const uint last = code();
-            const std::string start = hex();
+            const std::string& start = hex();
             if (last < first || start.size() != 2)
                 throw Unexpected{};
             for (uint c = first; c <= last; ++c) {
@@ -405,7 +405,7 @@ template <typename Result, typename Work> std::vector<Result> Joiner::perStream(
 
 // Every content stream's data read and scanned; the scans are pure work on bytes, shared out by perStream.
 void Joiner::readContents(const std::vector<QPDFObjectHandle>& streams) {
-    for (QPDFObjectHandle stream : streams) {
+    for (const QPDFObjectHandle& stream : streams) {
         std::optional<QByteArray> data = inflatedStreamData(stream);
         if (!data)
             throw Unexpected{};
@@ -556,7 +556,7 @@ void Joiner::run() {
         std::string name;
     };
     std::vector<Pair> pairs;
-    for (QPDFObjectHandle font : objects_) {
+    for (const QPDFObjectHandle& font : objects_) {
         const std::string name = nameOfFont(font);
         if (!hasName(font, "/Type", "/Font") || !hasName(font, "/Subtype", "/TrueType") ||
             !hasName(font, "/Encoding", "/WinAnsiEncoding") || faceName(font).empty() || name.empty() ||
@@ -564,7 +564,7 @@ void Joiner::run() {
             continue;
         std::optional<QPDFObjectHandle> partner;
         int partners = 0;
-        for (QPDFObjectHandle candidate : objects_) {
+        for (const QPDFObjectHandle& candidate : objects_) {
             if (hasName(candidate, "/Type", "/Font") && hasName(candidate, "/Subtype", "/Type0") &&
                 hasName(candidate, "/Encoding", "/Identity-H") && faceName(candidate) == faceName(font) &&
                 faceId(nameOfFont(candidate)) == faceId(name)) {

@@ -16,7 +16,7 @@ bool isElement(QPDFObjectHandle kid) {
 
 void walk(QPDFObjectHandle element, std::vector<QPDFObjectHandle>& out) {
     out.push_back(element);
-    for (QPDFObjectHandle kid : kidsOf(element))
+    for (const QPDFObjectHandle& kid : kidsOf(element))
         if (isElement(kid))
             walk(kid, out);
 }
@@ -37,7 +37,7 @@ std::vector<QPDFObjectHandle> structureElements(QPDF& pdf) {
     QPDFObjectHandle root = pdf.getRoot().getKey("/StructTreeRoot");
     if (!root.isDictionary())
         return out;
-    for (QPDFObjectHandle kid : kidsOf(root))
+    for (const QPDFObjectHandle& kid : kidsOf(root))
         if (isElement(kid))
             walk(kid, out);
     return out;

@@ -33,7 +33,7 @@ void addAttributes(QPDFObjectHandle element, const layout::TagNeeds& needs, cons
 // their page, as the two parts lie on different pages.
 void join(QPDFObjectHandle whole, QPDFObjectHandle part) {
     QPDFObjectHandle kids = QPDFObjectHandle::newArray();
-    for (QPDFObjectHandle kid : kidsOf(whole))
+    for (const QPDFObjectHandle& kid : kidsOf(whole))
         kids.appendItem(kid);
     const QPDFObjectHandle partPage = part.getKey("/Pg");
     for (QPDFObjectHandle kid : kidsOf(part)) {
@@ -54,7 +54,7 @@ void join(QPDFObjectHandle whole, QPDFObjectHandle part) {
 
     QPDFObjectHandle parent = part.getKey("/P");
     QPDFObjectHandle siblings = QPDFObjectHandle::newArray();
-    for (QPDFObjectHandle sibling : kidsOf(parent))
+    for (const QPDFObjectHandle& sibling : kidsOf(parent))
         if (!(sibling.isIndirect() && sibling.getObjGen() == part.getObjGen()))
             siblings.appendItem(sibling);
     parent.replaceKey("/K", siblings);
@@ -65,7 +65,7 @@ void join(QPDFObjectHandle whole, QPDFObjectHandle part) {
 std::vector<layout::TagRecord> drawnOnly(QPDF& pdf, const std::vector<layout::TagRecord>& tags) {
     std::set<int> blank;
     int number = 0;
-    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
         if (pageContent(page).find("/MCID") == std::string::npos)
             blank.insert(number);
         ++number;
