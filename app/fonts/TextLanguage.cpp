@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 
 namespace covenly {
 
@@ -76,6 +77,31 @@ TextLanguage languageOfText(QByteArrayView utf8) {
                             : CjkForm::None;
     language.urdu = urdu;
     return language;
+}
+
+QByteArray readerLanguageOfText(const QString& text) {
+    if (const QByteArray known = languageOfText(text.toUtf8()).tag(); !known.isEmpty())
+        return known;
+    // Scripts written for one language today (Hangul and kana are told above).
+    static const std::map<QChar::Script, const char*> kOneLanguage{
+        {QChar::Script_Hebrew, "he"},   {QChar::Script_Greek, "el"},     {QChar::Script_Thai, "th"},
+        {QChar::Script_Lao, "lo"},      {QChar::Script_Khmer, "km"},     {QChar::Script_Georgian, "ka"},
+        {QChar::Script_Armenian, "hy"}, {QChar::Script_Sinhala, "si"},   {QChar::Script_Tamil, "ta"},
+        {QChar::Script_Telugu, "te"},   {QChar::Script_Kannada, "kn"},   {QChar::Script_Malayalam, "ml"},
+        {QChar::Script_Gujarati, "gu"}, {QChar::Script_Gurmukhi, "pa"},  {QChar::Script_Oriya, "or"},
+        {QChar::Script_Thaana, "dv"},   {QChar::Script_Cherokee, "chr"}, {QChar::Script_Yi, "ii"},
+    };
+    const char* language = nullptr;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Script script = QChar::script(c);
+        if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+            continue;
+        const auto one = kOneLanguage.find(script);
+        if (one == kOneLanguage.end() || (language && language != one->second))
+            return {};
+        language = one->second;
+    }
+    return language ? QByteArray(language) : QByteArray();
 }
 
 } // namespace covenly

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace covenly {
 
@@ -25,5 +27,11 @@ struct TextLanguage {
 // that only Urdu and its neighbours use (ٹ ڈ ڑ ں ہ ۂ ۃ ے ۓ) say Urdu; ھ does not, as Uyghur and Kurdish write
 // it too.
 TextLanguage languageOfText(QByteArrayView utf8);
+
+// The language a text is in as far as its letters tell it, for whoever reads the text rather than for the
+// choice of a face: what languageOfText tells, or else the one language a script is written in when every
+// letter of the text is in that script (Hebrew, Greek, Thai, Khmer, Tamil, ...). Empty when the letters
+// leave it open: Latin, Cyrillic, Arabic, Devanagari and the other scripts many languages share.
+QByteArray readerLanguageOfText(const QString& text);
 
 } // namespace covenly

@@ -153,7 +153,13 @@ private Q_SLOTS:
 
     void textInAnotherLanguageSaysWhichOne() {
         ContractRecord r = sampleContract();
-        r.clauses = {{u"Terms"_s, u"本契約は日本法に準拠します。"_s}, {u"More"_s, u"Plain English text."_s}};
+        // Japanese by its kana; Hebrew and Thai by their scripts, each written for one language; Latin and
+        // a mix of scripts tell nothing.
+        r.clauses = {{u"Terms"_s, u"本契約は日本法に準拠します。"_s},
+                     {u"More"_s, u"Plain English text."_s},
+                     {u"Hebrew"_s, u"סטודיו נורת׳סטאר, 2027."_s},
+                     {u"Thai"_s, u"ผู้รับจ้าง ผู้ว่าจ้าง"_s},
+                     {u"Mixed"_s, u"Northstar סטודיו"_s}};
         QPDF pdf;
         const QByteArray bytes = renderContractPdf(r, testPdfFonts());
         pdf.processMemoryFile("lang.pdf", bytes.constData(), size_t(bytes.size()));
@@ -162,7 +168,8 @@ private Q_SLOTS:
             if (o.isDictionary() && o.getKey("/S").isName() && o.getKey("/Lang").isString())
                 languages << QString::fromStdString(o.getKey("/S").getName() + ' ' +
                                                     o.getKey("/Lang").getUTF8Value());
-        QCOMPARE(languages, QStringList{u"/P ja"_s});
+        languages.sort();
+        QCOMPARE(languages, (QStringList{u"/P he"_s, u"/P ja"_s, u"/P th"_s}));
     }
 
     void aTreeThatDoesNotMatchTheLayoutIsRefused() {

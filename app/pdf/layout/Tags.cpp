@@ -116,7 +116,7 @@ NodePtr tagged(const char* type, NodePtr child, TagNeeds needs) {
     if (!child)
         return child;
     if (const auto* t = dynamic_cast<const Text*>(child.get()); t && needs.lang.isEmpty())
-        needs.lang = languageOfText(t->text().toUtf8()).tag();
+        needs.lang = readerLanguageOfText(t->text());
     return std::make_shared<Tagged>(type, std::move(child), std::move(needs));
 }
 
