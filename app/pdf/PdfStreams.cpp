@@ -1,7 +1,8 @@
 #include "pdf/PdfStreams.h"
 
+#include "pdf/StructureTree.h"
+
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -23,15 +24,8 @@ std::optional<QByteArray> inflatedStreamData(QPDFObjectHandle stream) {
 }
 
 void decodePageContents(QPDF& pdf) {
-    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        Pl_Buffer buffer("page content");
-        page.pipeContents(&buffer);
-        buffer.finish();
-        const std::unique_ptr<Buffer> bytes(buffer.getBuffer());
-        page.getObjectHandle().replaceKey(
-            "/Contents",
-            pdf.newStream(std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())));
-    }
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages())
+        page.getObjectHandle().replaceKey("/Contents", pdf.newStream(pageContent(page)));
 }
 
 void replaceWithDeflated(QPDFObjectHandle stream, const QByteArray& data, FlateLevel level) {
